@@ -1,0 +1,79 @@
+#pragma once
+
+// Logging. Every entry goes to the console sink (unless switched off or below its level) and to
+// every registered LogSink.
+//
+// Threads: the game logs from its one thread, but logging from another thread (a loader) is
+// safe: the console and the sink list are guarded by one lock, held while an entry is written.
+// Sinks are called with that lock held, so a sink must not wait for another thread that logs.
+//
+// Re-entrancy: an entry logged from inside LogSink::Write (on the same thread) goes to the
+// console sink only, so a sink that logs cannot recurse. A sink added while an entry is being
+// written receives entries from the next one on; a sink removed meanwhile gets nothing more.
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Format.h"
+
+namespace engine {
+
+/// Severity of an entry, in increasing order.
+enum class LogLevel { Info, Warning, Error };
+
+/// One logged message: UTF-8 text without a trailing newline.
+struct LogEntry {
+    LogLevel level;
+    std::string message;
+};
+
+/// Receives every entry logged while it is registered with Debug::AddSink().
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void Write(const LogEntry& entry) = 0;
+};
+
+/// The log; all static, nothing to construct.
+class Debug {
+public:
+    Debug() = delete;
+
+    static void Log(std::string_view message);
+    static void LogWarning(std::string_view message);
+    static void LogError(std::string_view message);
+    /// Error level; the message is "Exception: " followed by what().
+    static void LogException(const std::exception& exception);
+    static void Write(LogLevel level, std::string_view message);
+
+    /// The message is engine::Format(format, args...).
+    template <class... Args>
+    static void LogFormat(std::string_view format, const Args&... args) {
+        Write(LogLevel::Info, Format(format, args...));
+    }
+    template <class... Args>
+    static void LogWarningFormat(std::string_view format, const Args&... args) {
+        Write(LogLevel::Warning, Format(format, args...));
+    }
+    template <class... Args>
+    static void LogErrorFormat(std::string_view format, const Args&... args) {
+        Write(LogLevel::Error, Format(format, args...));
+    }
+
+    /// Registers `sink` (once, however often it is added). Not owned: it must stay alive until
+    /// RemoveSink() is called for it.
+    static void AddSink(LogSink& sink);
+    /// Unregisters `sink`; nothing happens if it is not registered.
+    static void RemoveSink(LogSink& sink);
+
+    /// The console sink writes info to stdout and warnings and errors to stderr, prefixed
+    /// "warning: " and "error: ". It is on by default with level Info.
+    static void SetConsoleEnabled(bool enabled);
+    static bool IsConsoleEnabled();
+    /// Entries below `level` are not written to the console (other sinks still get them).
+    static void SetConsoleLevel(LogLevel level);
+    static LogLevel GetConsoleLevel();
+};
+
+}  // namespace engine

@@ -1,0 +1,737 @@
+#include "engine/core/NumberFormat.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/core/Debug.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMaxPrecision = 99;
+// The integer digits of the largest double plus the most fraction digits a standard format
+// asks for (a precision of 99, two more for percent, one more to settle a tie).
+constexpr int kMaxDigits = 420;
+constexpr std::size_t kCharsSize = 512;
+constexpr int kDoubleCustomDigits = 15;
+constexpr int kFloatCustomDigits = 7;
+constexpr int kDoubleGeneralDigits = 15;
+constexpr int kFloatGeneralDigits = 7;
+
+// A decimal number 0.d1d2...dn * 10^scale with no leading or trailing zero digit; zero has no
+// digits and scale 0.
+struct Decimal {
+    std::array<char, kMaxDigits> digits{};
+    int count = 0;
+    int scale = 0;
+    bool negative = false;
+
+    char At(int index) const { return index >= 0 && index < count ? digits[index] : '0'; }
+    bool IsZero() const { return count == 0; }
+};
+
+// Reads the output of std::to_chars in fixed or scientific form ("12.50", "1.25e+01").
+void ParseChars(Decimal& d, const char* first, const char* last) {
+    d.count = 0;
+    int integerDigits = 0;
+    int skippedZeros = 0;
+    bool inFraction = false;
+    const char* p = first;
+    for (; p != last && *p != 'e'; ++p) {
+        if (*p == '.') {
+            inFraction = true;
+            continue;
+        }
+        integerDigits += inFraction ? 0 : 1;
+        if (d.count == 0 && *p == '0') {
+            ++skippedZeros;
+        } else if (d.count < kMaxDigits) {
+            d.digits[d.count++] = *p;
+        }
+    }
+    int exponent = 0;
+    if (p != last && ++p != last) {
+        const bool negativeExponent = *p == '-';
+        for (++p; p != last; ++p) {
+            exponent = exponent * 10 + (*p - '0');
+        }
+        exponent = negativeExponent ? -exponent : exponent;
+    }
+    while (d.count > 0 && d.digits[d.count - 1] == '0') {
+        --d.count;
+    }
+    d.scale = d.count == 0 ? 0 : integerDigits + exponent - skippedZeros;
+}
+
+void ParseResult(Decimal& d, const std::array<char, kCharsSize>& chars, std::to_chars_result r) {
+    ParseChars(d, chars.data(), r.ec == std::errc() ? r.ptr : chars.data());
+}
+
+// Keeps the first `keep` digits, rounding half up on the decimal digits.
+void RoundDecimal(Decimal& d, int keep) {
+    if (keep >= d.count) {
+        return;
+    }
+    int i = std::max(keep, 0);
+    if (keep >= 0 && d.digits[keep] >= '5') {
+        while (i > 0 && d.digits[i - 1] == '9') {
+            --i;
+        }
+        if (i > 0) {
+            ++d.digits[i - 1];
+        } else {
+            d.digits[0] = '1';
+            i = 1;
+            ++d.scale;
+        }
+    } else {
+        while (i > 0 && d.digits[i - 1] == '0') {
+            --i;
+        }
+    }
+    d.count = i;
+    if (d.count == 0) {
+        d.scale = 0;
+        d.negative = false;
+    }
+}
+
+// True if magnitude * 10^scale lies exactly halfway between two integers. With magnitude =
+// odd * 2^e that needs the power of two to end at 2^-1 and any division by 5 to be exact.
+bool IsHalfAt(double magnitude, int scale) {
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    int exponent = -1074;
+    if (biased != 0) {
+        mantissa |= std::uint64_t{1} << 52;
+        exponent = biased - 1075;
+    }
+    if (mantissa == 0) {
+        return false;
+    }
+    const int zeros = std::countr_zero(mantissa);
+    mantissa >>= zeros;
+    exponent += zeros;
+    if (scale >= 0) {
+        return exponent + scale == -1;
+    }
+    const int shift = -scale;
+    if (shift > 22 || exponent != shift - 1) {  // 5^23 exceeds any 53-bit mantissa
+        return false;
+    }
+    std::uint64_t power = 1;
+    for (int i = 0; i < shift; ++i) {
+        power *= 5;
+    }
+    return mantissa % power == 0;
+}
+
+// std::to_chars rounds ties to even; an exact tie is redone with one more digit, which is then
+// exact, and rounded away from zero.
+void ToDecimalFixed(Decimal& d, double value, int fractionDigits) {
+    const double magnitude = std::fabs(value);
+    const bool tie = IsHalfAt(magnitude, fractionDigits);
+    std::array<char, kCharsSize> chars;
+    ParseResult(d, chars,
+                std::to_chars(chars.data(), chars.data() + chars.size(), magnitude,
+                              std::chars_format::fixed, fractionDigits + (tie ? 1 : 0)));
+    if (tie) {
+        RoundDecimal(d, d.scale + fractionDigits);
+    }
+    d.negative = std::signbit(value) && !d.IsZero();
+}
+
+void ToDecimalSignificant(Decimal& d, double value, int digits) {
+    const double magnitude = std::fabs(value);
+    std::array<char, kCharsSize> chars;
+    char* const first = chars.data();
+    char* const last = first + chars.size();
+    ParseResult(d, chars,
+                std::to_chars(first, last, magnitude, std::chars_format::scientific, digits - 1));
+    // A carry in the rounding above only happens when rounding up, which is right for a tie.
+    if (!d.IsZero() && IsHalfAt(magnitude, digits - d.scale)) {
+        ParseResult(d, chars,
+                    std::to_chars(first, last, magnitude, std::chars_format::scientific, digits));
+        RoundDecimal(d, digits);
+    }
+    d.negative = std::signbit(value) && !d.IsZero();
+}
+
+void ToDecimalShortest(Decimal& d, double value, bool isFloat) {
+    const double magnitude = std::fabs(value);
+    std::array<char, kCharsSize> chars;
+    char* const first = chars.data();
+    char* const last = first + chars.size();
+    ParseResult(d, chars,
+                isFloat ? std::to_chars(first, last, static_cast<float>(magnitude),
+                                        std::chars_format::scientific)
+                        : std::to_chars(first, last, magnitude, std::chars_format::scientific));
+    d.negative = std::signbit(value) && !d.IsZero();
+}
+
+void ToDecimalInteger(Decimal& d, std::uint64_t magnitude, bool negative) {
+    std::array<char, kCharsSize> chars;
+    ParseResult(d, chars, std::to_chars(chars.data(), chars.data() + chars.size(), magnitude));
+    d.negative = negative && !d.IsZero();
+}
+
+void AppendExponent(std::string& out, int exponent, char letter, int minDigits, bool alwaysSign) {
+    out += letter;
+    if (exponent < 0) {
+        out += '-';
+        exponent = -exponent;
+    } else if (alwaysSign) {
+        out += '+';
+    }
+    std::array<char, 16> chars;
+    const auto r = std::to_chars(chars.data(), chars.data() + chars.size(), exponent);
+    out.append(
+        static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, minDigits - (r.ptr - chars.data()))),
+        '0');
+    out.append(chars.data(), r.ptr);
+}
+
+void AppendFixed(std::string& out, const Decimal& d, int decimals, bool grouped) {
+    if (d.negative) {
+        out += '-';
+    }
+    if (d.scale <= 0) {
+        out += '0';
+    }
+    for (int i = 0; i < d.scale; ++i) {
+        out += d.At(i);
+        const int remaining = d.scale - 1 - i;
+        if (grouped && remaining > 0 && remaining % 3 == 0) {
+            out += ',';
+        }
+    }
+    if (decimals > 0) {
+        out += '.';
+        for (int i = 0; i < decimals; ++i) {
+            out += d.At(d.scale + i);
+        }
+    }
+}
+
+void AppendScientific(std::string& out, const Decimal& d, int decimals, char letter) {
+    if (d.negative) {
+        out += '-';
+    }
+    out += d.At(0);
+    if (decimals > 0) {
+        out += '.';
+        for (int i = 1; i <= decimals; ++i) {
+            out += d.At(i);
+        }
+    }
+    AppendExponent(out, d.IsZero() ? 0 : d.scale - 1, letter, 3, true);
+}
+
+// Fixed notation unless the number has more integer digits than `maxDigits` or starts below
+// 0.0001; the digits are printed as they are, without padding.
+void AppendGeneral(std::string& out, const Decimal& d, int maxDigits, char letter) {
+    if (d.negative) {
+        out += '-';
+    }
+    const bool scientific = d.scale > maxDigits || d.scale < -3;
+    const int integerDigits = scientific ? 1 : d.scale;
+    int next = 0;
+    if (integerDigits <= 0) {
+        out += '0';
+    }
+    for (; next < integerDigits; ++next) {
+        out += d.At(next);
+    }
+    if (next < d.count) {
+        out += '.';
+        out.append(static_cast<std::size_t>(std::max(0, -integerDigits)), '0');
+        for (; next < d.count; ++next) {
+            out += d.At(next);
+        }
+    }
+    if (scientific) {
+        AppendExponent(out, d.scale - 1, letter, 2, true);
+    }
+}
+
+// ---- custom patterns ----
+
+// Index after the literal that opens with the quote at text[open]; an open literal runs to the
+// end of the text.
+std::size_t SkipQuoted(std::string_view text, std::size_t open) {
+    const std::size_t close = text.find(text[open], open + 1);
+    return close == std::string_view::npos ? text.size() : close + 1;
+}
+
+// For an 'E' or 'e' just before text[i]: the index after its exponent marker ("0", "+0" or
+// "-0" and more zeros), or 0 when the letter is plain text.
+std::size_t ExponentEnd(std::string_view text, std::size_t i) {
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    if (i >= text.size() || text[i] != '0') {
+        return 0;
+    }
+    while (i < text.size() && text[i] == '0') {
+        ++i;
+    }
+    return i;
+}
+
+using Sections = std::array<std::string_view, 3>;
+
+int SplitSections(std::string_view format, Sections& sections) {
+    int count = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < format.size() && count < 3;) {
+        const char c = format[i];
+        if (c == '\'' || c == '"') {
+            i = SkipQuoted(format, i);
+        } else if (c == '\\') {
+            i += 2;
+        } else {
+            if (c == ';') {
+                sections[static_cast<std::size_t>(count++)] = format.substr(start, i - start);
+                start = i + 1;
+            }
+            ++i;
+        }
+    }
+    if (count < 3) {
+        sections[static_cast<std::size_t>(count++)] = format.substr(std::min(start, format.size()));
+    }
+    return count;
+}
+
+// An empty or missing section falls back to the first one.
+int PickSection(const Sections& sections, int count, int wanted) {
+    return wanted < count && !sections[static_cast<std::size_t>(wanted)].empty() ? wanted : 0;
+}
+
+struct Pattern {
+    std::string_view text;
+    int digitCount = 0;       // '0' and '#' placeholders
+    int decimalPos = -1;      // placeholders left of the decimal point
+    int firstZero = INT_MAX;  // index of the first '0' placeholder
+    int lastZero = 0;         // one past the last '0' placeholder
+    int scaleAdjust = 0;      // power of ten from '%' and scaling commas
+    bool grouped = false;
+    bool scientific = false;
+};
+
+Pattern AnalysePattern(std::string_view text) {
+    Pattern p;
+    p.text = text;
+    int commaPos = -1;
+    int commaCount = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i++];
+        if (c == '#' || c == '0') {
+            if (c == '0') {
+                p.firstZero = std::min(p.firstZero, p.digitCount);
+                p.lastZero = p.digitCount + 1;
+            }
+            ++p.digitCount;
+        } else if (c == '.') {
+            p.decimalPos = p.decimalPos < 0 ? p.digitCount : p.decimalPos;
+        } else if (c == ',' && p.digitCount > 0 && p.decimalPos < 0) {
+            if (commaPos == p.digitCount) {
+                ++commaCount;
+            } else {
+                p.grouped = p.grouped || commaPos >= 0;
+                commaPos = p.digitCount;
+                commaCount = 1;
+            }
+        } else if (c == '%') {
+            p.scaleAdjust += 2;
+        } else if (c == '\'' || c == '"') {
+            i = SkipQuoted(text, i - 1);
+        } else if (c == '\\') {
+            i += i < text.size() ? 1 : 0;
+        } else if ((c == 'E' || c == 'e') && ExponentEnd(text, i) != 0) {
+            p.scientific = true;
+            i = ExponentEnd(text, i);
+        }
+    }
+    if (p.decimalPos < 0) {
+        p.decimalPos = p.digitCount;
+    }
+    // Commas right before the point scale the value; anywhere else they ask for groups.
+    if (commaPos >= 0 && commaPos == p.decimalPos) {
+        p.scaleAdjust -= 3 * commaCount;
+    } else if (commaPos >= 0) {
+        p.grouped = true;
+    }
+    return p;
+}
+
+// Writes the pattern with digits from d, which is already rounded to the pattern's digits.
+// Integer digits beyond the placeholders all go at the first placeholder (or point).
+void WritePattern(std::string& out, const Decimal& d, const Pattern& p, bool minus) {
+    const int split = p.scientific ? p.decimalPos : d.scale;  // digits d[0, split) are integer
+    const int minInteger = p.firstZero < p.decimalPos ? p.decimalPos - p.firstZero : 0;
+    const int integerLength = std::max(std::max(split, 0), minInteger);
+    const int minFraction = p.lastZero > p.decimalPos ? p.lastZero - p.decimalPos : 0;
+    const int fractionLength = std::max(d.count - split, minFraction);
+    int written = 0;
+    // Writes the integer digits whose position, counted from the units digit as 1, is > `above`.
+    auto writeInteger = [&](int above) {
+        for (int position = integerLength - written; position > above; --position, ++written) {
+            out += d.At(split - position);
+            if (p.grouped && position > 1 && (position - 1) % 3 == 0) {
+                out += ',';
+            }
+        }
+    };
+    if (minus) {
+        out += '-';
+    }
+    int placeholder = 0;
+    bool pointSeen = false;
+    bool exponentWritten = false;
+    const std::string_view text = p.text;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i++];
+        if (c == '#' || c == '0') {
+            if (placeholder < p.decimalPos) {
+                writeInteger(p.decimalPos - placeholder - 1);
+            } else if (placeholder - p.decimalPos < fractionLength) {
+                out += d.At(split + placeholder - p.decimalPos);
+            }
+            ++placeholder;
+        } else if (c == '.') {
+            if (!pointSeen) {
+                writeInteger(0);
+                if (fractionLength > 0) {
+                    out += '.';
+                }
+            }
+            pointSeen = true;
+        } else if (c == '\'' || c == '"') {
+            const std::size_t close = std::min(text.find(c, i), text.size());
+            out.append(text.substr(i, close - i));
+            i = std::min(close + 1, text.size());
+        } else if (c == '\\') {
+            if (i < text.size()) {
+                out += text[i++];
+            }
+        } else if ((c == 'E' || c == 'e') && ExponentEnd(text, i) != 0) {
+            const std::size_t end = ExponentEnd(text, i);
+            if (p.scientific && !exponentWritten) {
+                const bool sign = text[i] == '+' || text[i] == '-';
+                const int zeros = static_cast<int>(end - i) - (sign ? 1 : 0);
+                AppendExponent(out, d.IsZero() ? 0 : d.scale - p.decimalPos, c, std::min(zeros, 10),
+                               text[i] == '+');
+                exponentWritten = true;
+            } else {
+                out.append(text.substr(i - 1, end - i + 1));
+            }
+            i = end;
+        } else if (c != ',') {
+            out += c;
+        }
+    }
+}
+
+void AppendCustom(std::string& out, Decimal& d, std::string_view format) {
+    Sections sections;
+    const int count = SplitSections(format, sections);
+    int section = PickSection(sections, count, d.IsZero() ? 2 : (d.negative ? 1 : 0));
+    Pattern pattern = AnalysePattern(sections[static_cast<std::size_t>(section)]);
+    if (!d.IsZero()) {
+        d.scale += pattern.scaleAdjust;
+        RoundDecimal(d, pattern.scientific ? pattern.digitCount
+                                           : d.scale + pattern.digitCount - pattern.decimalPos);
+        const int zeroSection = PickSection(sections, count, 2);
+        if (d.IsZero() && zeroSection != section) {
+            section = zeroSection;
+            pattern = AnalysePattern(sections[static_cast<std::size_t>(section)]);
+        }
+    }
+    WritePattern(out, d, pattern, d.negative && section == 0);
+}
+
+// ---- standard formats ----
+
+struct StandardFormat {
+    char letter = 'G';
+    int precision = -1;  // -1: none given; above kMaxPrecision: out of range
+};
+
+// A letter followed only by digits is a standard format; anything else is a custom pattern.
+bool ParseStandard(std::string_view format, StandardFormat& spec) {
+    const char letter = format.empty() ? '\0' : format[0];
+    if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))) {
+        return false;
+    }
+    int precision = -1;
+    for (const char c : format.substr(1)) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        precision = std::min(std::max(precision, 0) * 10 + (c - '0'), kMaxPrecision + 1);
+    }
+    spec = {letter, precision};
+    return true;
+}
+
+// A value to round: either a floating-point value or an integer's magnitude and sign.
+struct Source {
+    double value = 0.0;
+    std::uint64_t magnitude = 0;
+    bool negative = false;
+    bool integer = false;
+};
+
+void RoundedFixed(Decimal& d, const Source& s, int fractionDigits) {
+    if (s.integer) {
+        ToDecimalInteger(d, s.magnitude, s.negative);
+    } else {
+        ToDecimalFixed(d, s.value, fractionDigits);
+    }
+}
+
+void RoundedSignificant(Decimal& d, const Source& s, int digits) {
+    if (s.integer) {
+        ToDecimalInteger(d, s.magnitude, s.negative);
+        RoundDecimal(d, digits);
+    } else {
+        ToDecimalSignificant(d, s.value, digits);
+    }
+}
+
+// F, N, P, E, and G with a precision.
+void AppendStandard(std::string& out, const Source& s, char letter, int precision) {
+    Decimal d;
+    switch (letter) {
+        case 'F':
+        case 'f':
+        case 'N':
+        case 'n':
+            precision = precision < 0 ? 2 : precision;
+            RoundedFixed(d, s, precision);
+            AppendFixed(out, d, precision, letter == 'N' || letter == 'n');
+            return;
+        case 'P':
+        case 'p':
+            precision = precision < 0 ? 2 : precision;
+            RoundedFixed(d, s, precision + 2);
+            d.scale += d.IsZero() ? 0 : 2;
+            AppendFixed(out, d, precision, true);
+            out += " %";
+            return;
+        case 'E':
+        case 'e':
+            precision = precision < 0 ? 6 : precision;
+            RoundedSignificant(d, s, precision + 1);
+            AppendScientific(out, d, precision, letter);
+            return;
+        default:
+            RoundedSignificant(d, s, precision);
+            AppendGeneral(out, d, precision, letter == 'g' ? 'e' : 'E');
+            return;
+    }
+}
+
+bool IsFloatingLetter(char letter) {
+    switch (letter) {
+        case 'F':
+        case 'f':
+        case 'N':
+        case 'n':
+        case 'E':
+        case 'e':
+        case 'P':
+        case 'p':
+        case 'G':
+        case 'g':
+        case 'R':
+        case 'r':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool AppendFloating(std::string& out, double value, bool isFloat, std::string_view format) {
+    StandardFormat spec;
+    const bool standard = format.empty() || ParseStandard(format, spec);
+    const bool valid =
+        !standard || (IsFloatingLetter(spec.letter) && spec.precision <= kMaxPrecision);
+    if (!std::isfinite(value)) {
+        out += std::isnan(value) ? "NaN" : (value < 0 ? "-Infinity" : "Infinity");
+        return valid;
+    }
+    Decimal d;
+    if (!standard) {
+        ToDecimalSignificant(d, value, isFloat ? kFloatCustomDigits : kDoubleCustomDigits);
+        AppendCustom(out, d, format);
+        return true;
+    }
+    const char letter = valid ? spec.letter : 'G';
+    const bool roundTrip = letter == 'R' || letter == 'r';
+    const bool shortest =
+        !valid || roundTrip || ((letter == 'G' || letter == 'g') && spec.precision <= 0);
+    if (!shortest) {
+        AppendStandard(out, Source{value, 0, false, false}, letter, spec.precision);
+        return true;
+    }
+    ToDecimalShortest(d, value, isFloat);
+    const int minDigits = isFloat ? kFloatGeneralDigits : kDoubleGeneralDigits;
+    AppendGeneral(out, d, std::max(d.count, minDigits), letter == 'g' || letter == 'r' ? 'e' : 'E');
+    return valid;
+}
+
+void AppendDigits(std::string& out, std::uint64_t magnitude, bool negative, int minDigits,
+                  int base = 10, bool upper = false) {
+    std::array<char, 24> chars;
+    const auto r = std::to_chars(chars.data(), chars.data() + chars.size(), magnitude, base);
+    if (negative) {
+        out += '-';
+    }
+    out.append(
+        static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, minDigits - (r.ptr - chars.data()))),
+        '0');
+    for (const char* p = chars.data(); p != r.ptr; ++p) {
+        out += upper && *p >= 'a' ? static_cast<char>(*p - 'a' + 'A') : *p;
+    }
+}
+
+bool AppendInteger(std::string& out, std::uint64_t magnitude, bool negative, std::uint64_t bits,
+                   std::string_view format) {
+    StandardFormat spec;
+    if (format.empty()) {
+        AppendDigits(out, magnitude, negative, 0);
+        return true;
+    }
+    if (!ParseStandard(format, spec)) {
+        Decimal d;
+        ToDecimalInteger(d, magnitude, negative);
+        AppendCustom(out, d, format);
+        return true;
+    }
+    const bool known = IsFloatingLetter(spec.letter) || spec.letter == 'D' || spec.letter == 'd' ||
+                       spec.letter == 'X' || spec.letter == 'x';
+    if (!known || spec.precision > kMaxPrecision) {
+        AppendDigits(out, magnitude, negative, 0);
+        return false;
+    }
+    switch (spec.letter) {
+        case 'D':
+        case 'd':
+            AppendDigits(out, magnitude, negative, spec.precision);
+            return true;
+        case 'X':
+        case 'x':
+            AppendDigits(out, bits, false, spec.precision, 16, spec.letter == 'X');
+            return true;
+        case 'R':
+        case 'r':
+            AppendDigits(out, magnitude, negative, 0);
+            return true;
+        case 'G':
+        case 'g':
+            if (spec.precision <= 0) {
+                AppendDigits(out, magnitude, negative, 0);
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    AppendStandard(out, Source{0.0, magnitude, negative, true}, spec.letter, spec.precision);
+    return true;
+}
+
+std::uint64_t WidthMask(int byteWidth) {
+    switch (byteWidth) {
+        case 1:
+            return 0xFFu;
+        case 2:
+            return 0xFFFFu;
+        case 4:
+            return 0xFFFFFFFFu;
+        default:
+            return ~std::uint64_t{0};
+    }
+}
+
+void ReportInvalid(std::string_view format, const char* type) {
+    std::string message = "FormatNumber: \"";
+    message.append(format);
+    message += "\" is not a number format for ";
+    message += type;
+    Debug::LogError(message);
+}
+
+}  // namespace
+
+bool AppendSigned(std::string& out, std::int64_t value, std::string_view format, int byteWidth) {
+    const bool negative = value < 0;
+    const auto bits = static_cast<std::uint64_t>(value);
+    return AppendInteger(out, negative ? 0 - bits : bits, negative, bits & WidthMask(byteWidth),
+                         format);
+}
+
+bool AppendUnsigned(std::string& out, std::uint64_t value, std::string_view format, int byteWidth) {
+    return AppendInteger(out, value, false, value & WidthMask(byteWidth), format);
+}
+
+bool AppendNumber(std::string& out, double value, std::string_view format) {
+    return AppendFloating(out, value, false, format);
+}
+
+bool AppendNumber(std::string& out, float value, std::string_view format) {
+    return AppendFloating(out, static_cast<double>(value), true, format);
+}
+
+std::string FormatNumber(double value, std::string_view format) {
+    std::string out;
+    if (!AppendNumber(out, value, format)) {
+        ReportInvalid(format, "a floating-point value");
+    }
+    return out;
+}
+
+std::string FormatNumber(float value, std::string_view format) {
+    std::string out;
+    if (!AppendNumber(out, value, format)) {
+        ReportInvalid(format, "a floating-point value");
+    }
+    return out;
+}
+
+std::string FormatNumber(std::int64_t value, std::string_view format) {
+    return format_detail::FormatSignedNumber(value, format, 8);
+}
+
+std::string FormatNumber(std::uint64_t value, std::string_view format) {
+    return format_detail::FormatUnsignedNumber(value, format, 8);
+}
+
+namespace format_detail {
+
+std::string FormatSignedNumber(std::int64_t value, std::string_view format, int byteWidth) {
+    std::string out;
+    if (!AppendSigned(out, value, format, byteWidth)) {
+        ReportInvalid(format, "an integer");
+    }
+    return out;
+}
+
+std::string FormatUnsignedNumber(std::uint64_t value, std::string_view format, int byteWidth) {
+    std::string out;
+    if (!AppendUnsigned(out, value, format, byteWidth)) {
+        ReportInvalid(format, "an integer");
+    }
+    return out;
+}
+
+}  // namespace format_detail
+}  // namespace engine

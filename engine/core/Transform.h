@@ -1,0 +1,95 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/math/Matrix4x4.h"
+#include "engine/core/math/Quaternion.h"
+#include "engine/core/math/Vector3.h"
+
+namespace engine {
+
+// Position, rotation and scale of an object relative to its parent, and the
+// view of the object tree by transforms. Every object has exactly one, as
+// its first component. World values are composed from the parent chain:
+// world position = parent.TransformPoint(local position), world rotation =
+// parent rotation * local rotation, lossy scale = product of the scales
+// (shear from rotated non-uniform scales is not represented).
+class Transform final : public Component {
+public:
+    [[nodiscard]] Vector3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    [[nodiscard]] Quaternion LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+    [[nodiscard]] Vector3 LocalScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    // Degrees, each in [0, 360).
+    [[nodiscard]] Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e); }
+
+    [[nodiscard]] Vector3 Position() const;
+    void SetPosition(const Vector3& p);
+    [[nodiscard]] Quaternion Rotation() const;
+    void SetRotation(const Quaternion& q);
+    [[nodiscard]] Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
+    [[nodiscard]] Vector3 LossyScale() const;
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    [[nodiscard]] Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+    [[nodiscard]] Vector3 Right() const { return Rotation() * Vector3::Right(); }
+    [[nodiscard]] Vector3 Up() const { return Rotation() * Vector3::Up(); }
+    // Turns the object so its forward axis points along the direction (a
+    // zero direction leaves the rotation unchanged).
+    void SetForward(const Vector3& direction);
+
+    [[nodiscard]] Matrix4x4 LocalToWorldMatrix() const;
+    [[nodiscard]] Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+    [[nodiscard]] Vector3 TransformPoint(const Vector3& p) const;
+    [[nodiscard]] Vector3 InverseTransformPoint(const Vector3& p) const;
+    // Rotation only.
+    [[nodiscard]] Vector3 TransformDirection(const Vector3& d) const { return Rotation() * d; }
+    [[nodiscard]] Vector3 InverseTransformDirection(const Vector3& d) const;
+    // Rotation and scale, no translation.
+    [[nodiscard]] Vector3 TransformVector(const Vector3& v) const;
+    [[nodiscard]] Vector3 InverseTransformVector(const Vector3& v) const;
+
+    enum class Space { World, Self };
+    void Translate(const Vector3& offset, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
+    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+    void LookAt(const Vector3& target, const Vector3& worldUp = Vector3::Up());
+
+    // The tree. SetParent keeps the world pose when worldPositionStays is
+    // true, else the local values. A parent in another scene moves the object
+    // to that scene; a null parent makes it a root of its current scene.
+    // Making an object its own ancestor is an error in the log and changes
+    // nothing.
+    [[nodiscard]] Transform* Parent() const;
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    [[nodiscard]] Transform& Root() const;
+    [[nodiscard]] std::size_t ChildCount() const;
+    [[nodiscard]] Transform& GetChild(std::size_t index) const;
+    // A child by name, or by a path of names "a/b/c" down the tree; null when
+    // not found. Inactive children count.
+    [[nodiscard]] Transform* Find(std::string_view path) const;
+    [[nodiscard]] bool IsChildOf(const Transform& ancestor) const;
+    [[nodiscard]] std::size_t GetSiblingIndex() const;
+    void SetSiblingIndex(std::size_t index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    void DetachChildren();
+
+    [[nodiscard]] UpdatePhases Phases() const override { return UpdatePhases::None; }
+
+private:
+    static std::vector<std::unique_ptr<GameObject>>& SiblingsOf(GameObject& object);
+
+    Vector3 localPosition_ = Vector3::Zero();
+    Quaternion localRotation_ = Quaternion::Identity();
+    Vector3 localScale_ = Vector3::One();
+};
+
+}  // namespace engine
