@@ -1,53 +1,137 @@
-// The game's program. Until scenes load from content, it runs an empty world
-// headless for a number of frames and says so.
+// The game's program. Headless, it loads the build list from the content
+// folder, opens the boot scene (or the one asked for) and runs a number of
+// frames of 1/30 s as fast as it can, so a run repeats exactly for a seed.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
+#include "engine/core/math/Random.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Localization.h"
+#include "engine/scene/SceneManager.h"
 
 namespace {
 
+struct Options {
+    int frames = 60;
+    std::string data;
+    std::string scene;
+    std::string content;
+    int seed = 0;
+};
+
 void PrintUsage() {
     std::puts(
-        "usage: stealth [--headless] [--frames N]\n"
-        "  --headless   run without a window (the only mode so far)\n"
-        "  --frames N   number of frames to run (default 60)\n"
-        "  --help       this text");
+        "usage: stealth [--headless] [--frames N] [--data DIR] [--scene NAME] [--seed N]\n"
+        "               [--content DIR]\n"
+        "  --headless      run without a window (the only mode so far)\n"
+        "  --frames N      frames of 1/30 s to run, then exit (default 60)\n"
+        "  --data DIR      folder for settings, progress and saves\n"
+        "                  (default: $STEALTH_DATA_DIR, else the user's data folder)\n"
+        "  --scene NAME    start in this scene of the build list instead of the boot scene\n"
+        "  --seed N        seed of the shared random generator (default 0)\n"
+        "  --content DIR   authored content folder (default: $STEALTH_CONTENT_DIR, else the\n"
+        "                  content folder of the source tree)\n"
+        "  --help          this text");
+}
+
+bool ParseInt(std::string_view text, int& out) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc{} && end == text.data() + text.size();
+}
+
+// 0: go on; otherwise the exit code.
+int Parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            PrintUsage();
+            return -1;
+        }
+        if (arg == "--headless") {
+            continue;
+        }
+        if (arg == "--frames" && hasValue) {
+            if (!ParseInt(argv[++i], options.frames) || options.frames < 0) {
+                std::fprintf(stderr, "stealth: --frames needs a number >= 0, not '%s'\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--seed" && hasValue) {
+            if (!ParseInt(argv[++i], options.seed)) {
+                std::fprintf(stderr, "stealth: --seed needs a number, not '%s'\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--data" && hasValue) {
+            options.data = argv[++i];
+        } else if (arg == "--scene" && hasValue) {
+            options.scene = argv[++i];
+        } else if (arg == "--content" && hasValue) {
+            options.content = argv[++i];
+        } else {
+            std::fprintf(stderr, "stealth: unknown or incomplete argument '%s'\n", argv[i]);
+            PrintUsage();
+            return 2;
+        }
+    }
+    return 0;
+}
+
+std::filesystem::path ContentFolder(const Options& options) {
+    if (!options.content.empty()) {
+        return options.content;
+    }
+    if (const char* env = std::getenv("STEALTH_CONTENT_DIR"); env && *env) {
+        return env;
+    }
+    return STEALTH_CONTENT_DIR;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 60;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            PrintUsage();
-            return 0;
-        }
-        if (arg == "--headless") {
-            continue;
-        }
-        if (arg == "--frames" && i + 1 < argc) {
-            frames = std::atoi(argv[++i]);
-            if (frames < 0) {
-                std::fprintf(stderr, "stealth: --frames needs a number of frames >= 0\n");
-                return 2;
-            }
-            continue;
-        }
-        std::fprintf(stderr, "stealth: unknown argument '%s'\n", argv[i]);
-        PrintUsage();
-        return 2;
+    Options options;
+    if (const int code = Parse(argc, argv, options); code != 0) {
+        return code < 0 ? 0 : code;
     }
+    const std::filesystem::path content = ContentFolder(options);
+    if (!options.data.empty()) {
+        engine::Application::SetPersistentDataPath(options.data);
+    }
+    engine::Random::Shared().InitState(options.seed);
+    engine::Resources::SetRoot(content / "resources");
+    engine::Localization::SetFolder(content);  // reads its "localization" folder
 
     engine::World world;
-    world.CreateScene("Empty");
-    world.RunFrames(frames);
-    std::printf("stealth: ran %lld frames of an empty world headless (no content is loaded yet)\n",
-                static_cast<long long>(world.GetClock().FrameCount()));
+    engine::SceneManager& scenes = engine::SceneManager::Of(world);
+    if (!scenes.LoadBuildList(content) || scenes.BuildList().empty()) {
+        std::fprintf(stderr, "stealth: no scenes to run in %s\n", (content / "build.json").c_str());
+        return 1;
+    }
+    engine::Scene* first =
+        options.scene.empty() ? scenes.LoadScene(0) : scenes.LoadScene(options.scene);
+    if (first == nullptr) {
+        std::fprintf(stderr, "stealth: the first scene could not be loaded\n");
+        return 1;
+    }
+    for (int i = 0;
+         i < options.frames && !world.QuitRequested() && !engine::Application::QuitRequested();
+         ++i) {
+        world.Step(1.0f / 30.0f);
+    }
+    world.SendApplicationQuit();
+
+    std::string loaded;
+    for (engine::Scene* scene : world.LoadedScenes()) {
+        loaded += (loaded.empty() ? "" : ", ") + scene->Name();
+    }
+    std::printf("stealth: ran %lld frames headless; scenes loaded: %s\n",
+                static_cast<long long>(world.GetClock().FrameCount()), loaded.c_str());
     return 0;
 }

@@ -11,8 +11,8 @@
 //   format     passed to the argument: number format strings for numbers (see NumberFormat.h),
 //              ToString(format) for types that take one, ignored for everything else. It may
 //              not contain braces.
-// "{{" and "}}" are literal braces. Whitespace is allowed after the index and around the
-// alignment number, nowhere else. Text is treated as bytes; only the alignment is UTF-8 aware.
+// "{{" and "}}" are literal braces. Spaces are allowed after the index and around the alignment
+// number, nowhere else. Text is treated as bytes; only the alignment is UTF-8 aware.
 //
 // Failure behaviour: nothing throws and nothing is undefined. A malformed placeholder (unclosed
 // or stray brace, index past the last argument, bad alignment) is copied to the output
@@ -138,7 +138,7 @@ inline constexpr bool kUnsupported = false;
 
 /// Converts one argument. Supported: bool ("True"/"False"), char, every other integer type,
 /// float, double, long double (as double), std::string, std::string_view, char arrays,
-/// const char* (null prints nothing), types with a member ToString() and/or
+/// const char* (null and nullptr print nothing), types with a member ToString() and/or
 /// ToString(std::string_view format), types with a free ToString(const T&) found by
 /// argument-dependent lookup, and enums (their ToString if one is found, else the underlying
 /// integer). Anything else fails to compile.
@@ -160,6 +160,8 @@ FormatArg MakeFormatArg(const T& value) {
         return FormatArg::FromFloat(value);
     } else if constexpr (std::is_floating_point_v<U>) {
         return FormatArg::FromDouble(static_cast<double>(value));
+    } else if constexpr (std::is_same_v<U, std::nullptr_t>) {
+        return FormatArg::FromString(std::string_view());
     } else if constexpr (std::is_same_v<U, const char*> || std::is_same_v<U, char*>) {
         return FormatArg::FromString(value != nullptr ? std::string_view(value)
                                                       : std::string_view());

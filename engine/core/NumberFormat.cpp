@@ -68,7 +68,11 @@ void ParseChars(Decimal& d, const char* first, const char* last) {
     d.scale = d.count == 0 ? 0 : integerDigits + exponent - skippedZeros;
 }
 
-void ParseResult(Decimal& d, const std::array<char, kCharsSize>& chars, std::to_chars_result r) {
+// Formats with std::to_chars and reads the digits back.
+template <class T, class... Options>
+void FromChars(Decimal& d, T value, Options... options) {
+    std::array<char, kCharsSize> chars;
+    const auto r = std::to_chars(chars.data(), chars.data() + chars.size(), value, options...);
     ParseChars(d, chars.data(), r.ec == std::errc() ? r.ptr : chars.data());
 }
 
@@ -137,10 +141,7 @@ bool IsHalfAt(double magnitude, int scale) {
 void ToDecimalFixed(Decimal& d, double value, int fractionDigits) {
     const double magnitude = std::fabs(value);
     const bool tie = IsHalfAt(magnitude, fractionDigits);
-    std::array<char, kCharsSize> chars;
-    ParseResult(d, chars,
-                std::to_chars(chars.data(), chars.data() + chars.size(), magnitude,
-                              std::chars_format::fixed, fractionDigits + (tie ? 1 : 0)));
+    FromChars(d, magnitude, std::chars_format::fixed, fractionDigits + (tie ? 1 : 0));
     if (tie) {
         RoundDecimal(d, d.scale + fractionDigits);
     }
@@ -149,15 +150,10 @@ void ToDecimalFixed(Decimal& d, double value, int fractionDigits) {
 
 void ToDecimalSignificant(Decimal& d, double value, int digits) {
     const double magnitude = std::fabs(value);
-    std::array<char, kCharsSize> chars;
-    char* const first = chars.data();
-    char* const last = first + chars.size();
-    ParseResult(d, chars,
-                std::to_chars(first, last, magnitude, std::chars_format::scientific, digits - 1));
+    FromChars(d, magnitude, std::chars_format::scientific, digits - 1);
     // A carry in the rounding above only happens when rounding up, which is right for a tie.
     if (!d.IsZero() && IsHalfAt(magnitude, digits - d.scale)) {
-        ParseResult(d, chars,
-                    std::to_chars(first, last, magnitude, std::chars_format::scientific, digits));
+        FromChars(d, magnitude, std::chars_format::scientific, digits);
         RoundDecimal(d, digits);
     }
     d.negative = std::signbit(value) && !d.IsZero();
@@ -165,20 +161,27 @@ void ToDecimalSignificant(Decimal& d, double value, int digits) {
 
 void ToDecimalShortest(Decimal& d, double value, bool isFloat) {
     const double magnitude = std::fabs(value);
-    std::array<char, kCharsSize> chars;
-    char* const first = chars.data();
-    char* const last = first + chars.size();
-    ParseResult(d, chars,
-                isFloat ? std::to_chars(first, last, static_cast<float>(magnitude),
-                                        std::chars_format::scientific)
-                        : std::to_chars(first, last, magnitude, std::chars_format::scientific));
+    if (isFloat) {
+        FromChars(d, static_cast<float>(magnitude), std::chars_format::scientific);
+    } else {
+        FromChars(d, magnitude, std::chars_format::scientific);
+    }
     d.negative = std::signbit(value) && !d.IsZero();
 }
 
 void ToDecimalInteger(Decimal& d, std::uint64_t magnitude, bool negative) {
-    std::array<char, kCharsSize> chars;
-    ParseResult(d, chars, std::to_chars(chars.data(), chars.data() + chars.size(), magnitude));
+    FromChars(d, magnitude);
     d.negative = negative && !d.IsZero();
+}
+
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+void AppendZeroPadded(std::string& out, const char* first, const char* last, int minDigits) {
+    out.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, minDigits - (last - first))),
+               '0');
+    out.append(first, last);
 }
 
 void AppendExponent(std::string& out, int exponent, char letter, int minDigits, bool alwaysSign) {
@@ -191,10 +194,7 @@ void AppendExponent(std::string& out, int exponent, char letter, int minDigits, 
     }
     std::array<char, 16> chars;
     const auto r = std::to_chars(chars.data(), chars.data() + chars.size(), exponent);
-    out.append(
-        static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, minDigits - (r.ptr - chars.data()))),
-        '0');
-    out.append(chars.data(), r.ptr);
+    AppendZeroPadded(out, chars.data(), r.ptr, minDigits);
 }
 
 void AppendFixed(std::string& out, const Decimal& d, int decimals, bool grouped) {
@@ -371,6 +371,22 @@ Pattern AnalysePattern(std::string_view text) {
     return p;
 }
 
+// Appends the literal after the quote at text[i - 1]; returns the index after it.
+std::size_t AppendQuoted(std::string& out, std::string_view text, std::size_t i) {
+    const std::size_t close = std::min(text.find(text[i - 1], i), text.size());
+    out.append(text.substr(i, close - i));
+    return std::min(close + 1, text.size());
+}
+
+// Appends the exponent for the marker after the 'E' at text[i - 1] ending at `end`.
+void AppendExponentMarker(std::string& out, const Decimal& d, const Pattern& p, std::size_t i,
+                          std::size_t end) {
+    const bool sign = p.text[i] == '+' || p.text[i] == '-';
+    const int zeros = static_cast<int>(end - i) - (sign ? 1 : 0);
+    AppendExponent(out, d.IsZero() ? 0 : d.scale - p.decimalPos, p.text[i - 1], std::min(zeros, 10),
+                   p.text[i] == '+');
+}
+
 // Writes the pattern with digits from d, which is already rounded to the pattern's digits.
 // Integer digits beyond the placeholders all go at the first placeholder (or point).
 void WritePattern(std::string& out, const Decimal& d, const Pattern& p, bool minus) {
@@ -389,15 +405,14 @@ void WritePattern(std::string& out, const Decimal& d, const Pattern& p, bool min
             }
         }
     };
-    if (minus) {
-        out += '-';
-    }
+    out += minus ? "-" : "";
     int placeholder = 0;
     bool pointSeen = false;
     bool exponentWritten = false;
     const std::string_view text = p.text;
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i++];
+        const std::size_t exponentEnd = c == 'E' || c == 'e' ? ExponentEnd(text, i) : 0;
         if (c == '#' || c == '0') {
             if (placeholder < p.decimalPos) {
                 writeInteger(p.decimalPos - placeholder - 1);
@@ -405,35 +420,22 @@ void WritePattern(std::string& out, const Decimal& d, const Pattern& p, bool min
                 out += d.At(split + placeholder - p.decimalPos);
             }
             ++placeholder;
-        } else if (c == '.') {
-            if (!pointSeen) {
-                writeInteger(0);
-                if (fractionLength > 0) {
-                    out += '.';
-                }
-            }
+        } else if (c == '.' && !pointSeen) {
+            writeInteger(0);
+            out += fractionLength > 0 ? "." : "";
             pointSeen = true;
         } else if (c == '\'' || c == '"') {
-            const std::size_t close = std::min(text.find(c, i), text.size());
-            out.append(text.substr(i, close - i));
-            i = std::min(close + 1, text.size());
+            i = AppendQuoted(out, text, i);
         } else if (c == '\\') {
-            if (i < text.size()) {
-                out += text[i++];
-            }
-        } else if ((c == 'E' || c == 'e') && ExponentEnd(text, i) != 0) {
-            const std::size_t end = ExponentEnd(text, i);
-            if (p.scientific && !exponentWritten) {
-                const bool sign = text[i] == '+' || text[i] == '-';
-                const int zeros = static_cast<int>(end - i) - (sign ? 1 : 0);
-                AppendExponent(out, d.IsZero() ? 0 : d.scale - p.decimalPos, c, std::min(zeros, 10),
-                               text[i] == '+');
-                exponentWritten = true;
-            } else {
-                out.append(text.substr(i - 1, end - i + 1));
-            }
-            i = end;
-        } else if (c != ',') {
+            out += i < text.size() ? text.substr(i++, 1) : "";
+        } else if (exponentEnd != 0 && p.scientific && !exponentWritten) {
+            AppendExponentMarker(out, d, p, i, exponentEnd);
+            exponentWritten = true;
+            i = exponentEnd;
+        } else if (exponentEnd != 0) {
+            out.append(text.substr(i - 1, exponentEnd - i + 1));
+            i = exponentEnd;
+        } else if (c != ',' && c != '.') {
             out += c;
         }
     }
@@ -465,7 +467,7 @@ struct StandardFormat {
 };
 
 // A letter followed only by digits is a standard format; anything else is a custom pattern.
-bool ParseStandard(std::string_view format, StandardFormat& spec) {
+bool ParseStandard(std::string_view format, StandardFormat& parsed) {
     const char letter = format.empty() ? '\0' : format[0];
     if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))) {
         return false;
@@ -477,93 +479,62 @@ bool ParseStandard(std::string_view format, StandardFormat& spec) {
         }
         precision = std::min(std::max(precision, 0) * 10 + (c - '0'), kMaxPrecision + 1);
     }
-    spec = {letter, precision};
+    parsed = {letter, precision};
     return true;
 }
 
-// A value to round: either a floating-point value or an integer's magnitude and sign.
-struct Source {
-    double value = 0.0;
-    std::uint64_t magnitude = 0;
-    bool negative = false;
-    bool integer = false;
-};
-
-void RoundedFixed(Decimal& d, const Source& s, int fractionDigits) {
-    if (s.integer) {
-        ToDecimalInteger(d, s.magnitude, s.negative);
+// Rounds either an integer's exact digits (`exact`) or a floating-point `value`.
+void RoundedFixed(Decimal& d, const Decimal* exact, double value, int fractionDigits) {
+    if (exact != nullptr) {
+        d = *exact;
     } else {
-        ToDecimalFixed(d, s.value, fractionDigits);
+        ToDecimalFixed(d, value, fractionDigits);
     }
 }
 
-void RoundedSignificant(Decimal& d, const Source& s, int digits) {
-    if (s.integer) {
-        ToDecimalInteger(d, s.magnitude, s.negative);
+void RoundedSignificant(Decimal& d, const Decimal* exact, double value, int digits) {
+    if (exact != nullptr) {
+        d = *exact;
         RoundDecimal(d, digits);
     } else {
-        ToDecimalSignificant(d, s.value, digits);
+        ToDecimalSignificant(d, value, digits);
     }
 }
 
 // F, N, P, E, and G with a precision.
-void AppendStandard(std::string& out, const Source& s, char letter, int precision) {
+void AppendStandard(std::string& out, const Decimal* exact, double value, char letter,
+                    int precision) {
     Decimal d;
-    switch (letter) {
-        case 'F':
-        case 'f':
-        case 'N':
-        case 'n':
-            precision = precision < 0 ? 2 : precision;
-            RoundedFixed(d, s, precision);
-            AppendFixed(out, d, precision, letter == 'N' || letter == 'n');
-            return;
-        case 'P':
-        case 'p':
-            precision = precision < 0 ? 2 : precision;
-            RoundedFixed(d, s, precision + 2);
-            d.scale += d.IsZero() ? 0 : 2;
-            AppendFixed(out, d, precision, true);
-            out += " %";
-            return;
-        case 'E':
-        case 'e':
-            precision = precision < 0 ? 6 : precision;
-            RoundedSignificant(d, s, precision + 1);
-            AppendScientific(out, d, precision, letter);
-            return;
-        default:
-            RoundedSignificant(d, s, precision);
-            AppendGeneral(out, d, precision, letter == 'g' ? 'e' : 'E');
-            return;
+    const char kind = Upper(letter);
+    if (kind == 'F' || kind == 'N') {
+        precision = precision < 0 ? 2 : precision;
+        RoundedFixed(d, exact, value, precision);
+        AppendFixed(out, d, precision, kind == 'N');
+    } else if (kind == 'P') {
+        precision = precision < 0 ? 2 : precision;
+        RoundedFixed(d, exact, value, precision + 2);
+        d.scale += d.IsZero() ? 0 : 2;
+        AppendFixed(out, d, precision, true);
+        out += " %";
+    } else if (kind == 'E') {
+        precision = precision < 0 ? 6 : precision;
+        RoundedSignificant(d, exact, value, precision + 1);
+        AppendScientific(out, d, precision, letter);
+    } else {
+        RoundedSignificant(d, exact, value, precision);
+        AppendGeneral(out, d, precision, letter == 'g' ? 'e' : 'E');
     }
 }
 
 bool IsFloatingLetter(char letter) {
-    switch (letter) {
-        case 'F':
-        case 'f':
-        case 'N':
-        case 'n':
-        case 'E':
-        case 'e':
-        case 'P':
-        case 'p':
-        case 'G':
-        case 'g':
-        case 'R':
-        case 'r':
-            return true;
-        default:
-            return false;
-    }
+    return std::string_view("FNEPGR").find(Upper(letter)) != std::string_view::npos;
 }
 
 bool AppendFloating(std::string& out, double value, bool isFloat, std::string_view format) {
-    StandardFormat spec;
-    const bool standard = format.empty() || ParseStandard(format, spec);
+    StandardFormat parsed;
+    const bool standard = format.empty() || ParseStandard(format, parsed);
     const bool valid =
-        !standard || (IsFloatingLetter(spec.letter) && spec.precision <= kMaxPrecision);
+        !standard || (IsFloatingLetter(parsed.letter) && parsed.precision <= kMaxPrecision);
     if (!std::isfinite(value)) {
         out += std::isnan(value) ? "NaN" : (value < 0 ? "-Infinity" : "Infinity");
         return valid;
@@ -574,12 +545,11 @@ bool AppendFloating(std::string& out, double value, bool isFloat, std::string_vi
         AppendCustom(out, d, format);
         return true;
     }
-    const char letter = valid ? spec.letter : 'G';
-    const bool roundTrip = letter == 'R' || letter == 'r';
-    const bool shortest =
-        !valid || roundTrip || ((letter == 'G' || letter == 'g') && spec.precision <= 0);
+    const char letter = valid ? parsed.letter : 'G';
+    const char kind = Upper(letter);
+    const bool shortest = !valid || kind == 'R' || (kind == 'G' && parsed.precision <= 0);
     if (!shortest) {
-        AppendStandard(out, Source{value, 0, false, false}, letter, spec.precision);
+        AppendStandard(out, nullptr, value, letter, parsed.precision);
         return true;
     }
     ToDecimalShortest(d, value, isFloat);
@@ -592,82 +562,59 @@ void AppendDigits(std::string& out, std::uint64_t magnitude, bool negative, int 
                   int base = 10, bool upper = false) {
     std::array<char, 24> chars;
     const auto r = std::to_chars(chars.data(), chars.data() + chars.size(), magnitude, base);
+    if (upper) {
+        std::transform(chars.data(), r.ptr, chars.data(), Upper);
+    }
     if (negative) {
         out += '-';
     }
-    out.append(
-        static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, minDigits - (r.ptr - chars.data()))),
-        '0');
-    for (const char* p = chars.data(); p != r.ptr; ++p) {
-        out += upper && *p >= 'a' ? static_cast<char>(*p - 'a' + 'A') : *p;
-    }
+    AppendZeroPadded(out, chars.data(), r.ptr, minDigits);
 }
 
 bool AppendInteger(std::string& out, std::uint64_t magnitude, bool negative, std::uint64_t bits,
                    std::string_view format) {
-    StandardFormat spec;
-    if (format.empty()) {
-        AppendDigits(out, magnitude, negative, 0);
-        return true;
-    }
-    if (!ParseStandard(format, spec)) {
+    StandardFormat parsed;
+    if (!format.empty() && !ParseStandard(format, parsed)) {
         Decimal d;
         ToDecimalInteger(d, magnitude, negative);
         AppendCustom(out, d, format);
         return true;
     }
-    const bool known = IsFloatingLetter(spec.letter) || spec.letter == 'D' || spec.letter == 'd' ||
-                       spec.letter == 'X' || spec.letter == 'x';
-    if (!known || spec.precision > kMaxPrecision) {
+    const char kind = Upper(parsed.letter);
+    const bool known = IsFloatingLetter(kind) || kind == 'D' || kind == 'X';
+    if (!known || parsed.precision > kMaxPrecision) {
         AppendDigits(out, magnitude, negative, 0);
         return false;
     }
-    switch (spec.letter) {
-        case 'D':
-        case 'd':
-            AppendDigits(out, magnitude, negative, spec.precision);
-            return true;
-        case 'X':
-        case 'x':
-            AppendDigits(out, bits, false, spec.precision, 16, spec.letter == 'X');
-            return true;
-        case 'R':
-        case 'r':
-            AppendDigits(out, magnitude, negative, 0);
-            return true;
-        case 'G':
-        case 'g':
-            if (spec.precision <= 0) {
-                AppendDigits(out, magnitude, negative, 0);
-                return true;
-            }
-            break;
-        default:
-            break;
+    if (kind == 'X') {
+        AppendDigits(out, bits, false, parsed.precision, 16, parsed.letter == 'X');
+    } else if (kind == 'D' || kind == 'R' || (kind == 'G' && parsed.precision <= 0)) {
+        AppendDigits(out, magnitude, negative, kind == 'D' ? parsed.precision : 0);
+    } else {
+        Decimal exact;
+        ToDecimalInteger(exact, magnitude, negative);
+        AppendStandard(out, &exact, 0.0, parsed.letter, parsed.precision);
     }
-    AppendStandard(out, Source{0.0, magnitude, negative, true}, spec.letter, spec.precision);
     return true;
 }
 
 std::uint64_t WidthMask(int byteWidth) {
-    switch (byteWidth) {
-        case 1:
-            return 0xFFu;
-        case 2:
-            return 0xFFFFu;
-        case 4:
-            return 0xFFFFFFFFu;
-        default:
-            return ~std::uint64_t{0};
-    }
+    const bool narrow = byteWidth == 1 || byteWidth == 2 || byteWidth == 4;
+    return narrow ? (std::uint64_t{1} << (8 * byteWidth)) - 1 : ~std::uint64_t{0};
 }
 
-void ReportInvalid(std::string_view format, const char* type) {
-    std::string message = "FormatNumber: \"";
-    message.append(format);
-    message += "\" is not a number format for ";
-    message += type;
-    Debug::LogError(message);
+// Runs `append` on a new string and logs an error naming `format` if it did not apply.
+template <class Append>
+std::string Checked(std::string_view format, const char* type, Append append) {
+    std::string out;
+    if (!append(out)) {
+        std::string message = "FormatNumber: \"";
+        message.append(format);
+        message += "\" is not a number format for ";
+        message += type;
+        Debug::LogError(message);
+    }
+    return out;
 }
 
 }  // namespace
@@ -692,19 +639,13 @@ bool AppendNumber(std::string& out, float value, std::string_view format) {
 }
 
 std::string FormatNumber(double value, std::string_view format) {
-    std::string out;
-    if (!AppendNumber(out, value, format)) {
-        ReportInvalid(format, "a floating-point value");
-    }
-    return out;
+    return Checked(format, "a floating-point value",
+                   [&](std::string& out) { return AppendNumber(out, value, format); });
 }
 
 std::string FormatNumber(float value, std::string_view format) {
-    std::string out;
-    if (!AppendNumber(out, value, format)) {
-        ReportInvalid(format, "a floating-point value");
-    }
-    return out;
+    return Checked(format, "a floating-point value",
+                   [&](std::string& out) { return AppendNumber(out, value, format); });
 }
 
 std::string FormatNumber(std::int64_t value, std::string_view format) {
@@ -715,23 +656,16 @@ std::string FormatNumber(std::uint64_t value, std::string_view format) {
     return format_detail::FormatUnsignedNumber(value, format, 8);
 }
 
-namespace format_detail {
-
-std::string FormatSignedNumber(std::int64_t value, std::string_view format, int byteWidth) {
-    std::string out;
-    if (!AppendSigned(out, value, format, byteWidth)) {
-        ReportInvalid(format, "an integer");
-    }
-    return out;
+std::string format_detail::FormatSignedNumber(std::int64_t value, std::string_view format,
+                                              int byteWidth) {
+    return Checked(format, "an integer",
+                   [&](std::string& out) { return AppendSigned(out, value, format, byteWidth); });
 }
 
-std::string FormatUnsignedNumber(std::uint64_t value, std::string_view format, int byteWidth) {
-    std::string out;
-    if (!AppendUnsigned(out, value, format, byteWidth)) {
-        ReportInvalid(format, "an integer");
-    }
-    return out;
+std::string format_detail::FormatUnsignedNumber(std::uint64_t value, std::string_view format,
+                                                int byteWidth) {
+    return Checked(format, "an integer",
+                   [&](std::string& out) { return AppendUnsigned(out, value, format, byteWidth); });
 }
 
-}  // namespace format_detail
 }  // namespace engine

@@ -6,7 +6,9 @@
 //
 // An empty format gives the plain text: integers in decimal, floating-point values as the
 // shortest text that reads back to the same value of their type (0.1f -> "0.1", 1e20 ->
-// "1E+20"; scientific form from 1E+15 for double and 1E+07 for float, and below 1E-04).
+// "1E+20"). That text is scientific when the integer part would need more digits than both
+// 15 (7 for float) and the shortest digits themselves, or the value is below 0.0001:
+// 1e15 -> "1E+15", 1234567890123456.0 -> "1234567890123456", 0.00001 -> "1E-05".
 // NaN prints "NaN", infinities "Infinity" / "-Infinity", whatever the format.
 //
 // Standard formats are one letter and an optional precision 0..99:

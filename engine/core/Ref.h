@@ -13,8 +13,6 @@ namespace engine {
 // Holding a Ref never keeps an object alive.
 template <class T>
 class Ref {
-    static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs an engine object type");
-
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -25,7 +23,12 @@ public:
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : handle_(other.Handle()) {}
 
     // The target, or null once it was destroyed.
-    [[nodiscard]] T* Get() const { return static_cast<T*>(ObjectRegistry::Resolve(handle_)); }
+    [[nodiscard]] T* Get() const {
+        // Checked here rather than on the class so a type can hold a Ref to
+        // itself while it is still being declared.
+        static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs an engine object type");
+        return static_cast<T*>(ObjectRegistry::Resolve(handle_));
+    }
     [[nodiscard]] bool IsAlive() const { return Get() != nullptr; }
     explicit operator bool() const { return IsAlive(); }
     T* operator->() const { return Get(); }

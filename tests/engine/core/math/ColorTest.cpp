@@ -67,13 +67,11 @@ TEST(MathColor, ParsesHtmlHexColours) {
 TEST(MathColor, RejectsMalformedHtmlColoursAndKeepsTheOutput) {
     // Seven characters with a NUL in the middle: the length is right, a digit is not.
     constexpr char kEmbeddedNul[] = {'#', 'F', 'F', '\0', '0', '0', '0'};
-    const std::string_view bad[] = {"",          "#",
-                                    "FF8000",    "#FF800",
-                                    "#FF80001",  "#GG0000",
-                                    "#FF 000",   "#FF8000FFF",
-                                    "# FF8000",  "red",
-                                    "#-F8000",   "0xFF8000",
-                                    "#FF8000\n", std::string_view(kEmbeddedNul, 7)};
+    const std::string_view bad[] = {
+        "",          "#",       "FF8000",    "#FF800",
+        "#FF80001",  "#GG0000", "#FF 000",   "#FF8000FFF",
+        "# FF8000",  "red",     "#-F8000",   "0xFF8000",
+        "#FF8000\n", "0FF8000", "0FF800080", std::string_view(kEmbeddedNul, 7)};
     for (std::string_view text : bad) {
         SCOPED_TRACE(::testing::PrintToString(std::string(text)));
         Color output{0.1f, 0.2f, 0.3f, 0.4f};

@@ -45,9 +45,10 @@ TEST(MathMathf, DeltaAngleIsTheShortestSignedTurn) {
         float target;
         float expected;
     };
-    const Case cases[] = {{0, 90, 90},       {90, 0, -90},  {350, 10, 20},  {10, 350, -20},
-                          {0, 180, 180},     {0, 540, 180}, {-720, 30, 30}, {0, -190, 170},
-                          {45, 45 + 720, 0}, {179, -179, 2}};
+    const Case cases[] = {{0, 90, 90},    {90, 0, -90},         {350, 10, 20},
+                          {10, 350, -20}, {0, 180, 180},        {0, 540, 180},
+                          {-720, 30, 30}, {0, -190, 170},       {45, 45 + 720, 0},
+                          {179, -179, 2}, {0, 180.5f, -179.5f}, {0, -180.5f, 179.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.current << " -> " << c.target);
         const float delta = Mathf::DeltaAngle(c.current, c.target);
@@ -108,21 +109,28 @@ TEST(MathMathf, SmoothDampConvergesWithoutOvershoot) {
         float smoothTime;
         float maxSpeed;
         float deltaTime;
+        float velocity;
     };
-    const Case cases[] = {{0.0f, 10.0f, 0.3f, Mathf::Infinity, 1.0f / 60.0f},
-                          {5.0f, -3.0f, 1.0f, Mathf::Infinity, 1.0f / 30.0f},
-                          {0.0f, 100.0f, 0.5f, 20.0f, 1.0f / 60.0f},
-                          {0.0f, 1.0f, 0.05f, Mathf::Infinity, 0.25f}};
+    // The last cases start already moving fast towards the target, which a plain
+    // spring would carry past it.
+    const Case cases[] = {{0.0f, 10.0f, 0.3f, Mathf::Infinity, 1.0f / 60.0f, 0.0f},
+                          {5.0f, -3.0f, 1.0f, Mathf::Infinity, 1.0f / 30.0f, 0.0f},
+                          {0.0f, 100.0f, 0.5f, 20.0f, 1.0f / 60.0f, 0.0f},
+                          {0.0f, 1.0f, 0.05f, Mathf::Infinity, 0.25f, 0.0f},
+                          {0.0f, 1.0f, 0.3f, Mathf::Infinity, 1.0f / 60.0f, 40.0f},
+                          {2.0f, -2.0f, 0.2f, Mathf::Infinity, 0.1f, -30.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.start << " -> " << c.target);
         float value = c.start;
-        float velocity = 0.0f;
+        float velocity = c.velocity;
         const float side = Mathf::Sign(c.target - c.start);
         for (int step = 0; step < 3000; ++step) {
             const float next =
                 Mathf::SmoothDamp(value, c.target, velocity, c.smoothTime, c.maxSpeed, c.deltaTime);
             ASSERT_GE((c.target - next) * side, 0.0f) << "overshot at step " << step;
-            ASSERT_LE(Mathf::Abs(next - value), c.maxSpeed * c.deltaTime * 1.0001f);
+            if (c.velocity == 0.0f) {
+                ASSERT_LE(Mathf::Abs(next - value), c.maxSpeed * c.deltaTime * 1.0001f);
+            }
             value = next;
         }
         EXPECT_NEAR(value, c.target, 1e-3f);

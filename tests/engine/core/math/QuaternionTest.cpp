@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "MathTestSupport.h"
 #include "engine/core/math/Random.h"
@@ -18,6 +19,10 @@ struct EulerCase {
     // Expected read-back, each in [0, 360).
     Vector3 expected;
 };
+
+void PrintTo(const EulerCase& c, std::ostream* os) {
+    *os << c.input.ToString() << " reads back " << c.expected.ToString();
+}
 
 class MathQuaternionEuler : public ::testing::TestWithParam<EulerCase> {};
 

@@ -1,0 +1,39 @@
+#include "engine/assets/JsonUtility.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Debug.h"
+
+namespace engine {
+
+std::string JsonUtility::ToJson(Described object, bool pretty) {
+    if (object.type == nullptr) {
+        Debug::LogError("JsonUtility: the object's type is not registered");
+        return {};
+    }
+    JsonWriteContext ctx;
+    ctx.flags = kAuthored | kSaved;
+    return WriteFields(*object.type, object.address, ctx).dump(pretty ? 2 : -1);
+}
+
+bool JsonUtility::FromJsonOverwrite(std::string_view text, Described object,
+                                    std::string_view source) {
+    JsonReadContext ctx;
+    ctx.file = source.empty() ? "JSON text" : std::string(source);
+    if (object.type == nullptr) {
+        Debug::LogErrorFormat("{0}: the object's type is not registered", ctx.file);
+        return false;
+    }
+    ctx.where = object.type->Name();
+    ctx.loadAsset = [](std::string_view path) { return Resources::LoadAsset(path); };
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        ctx.Warn("not a JSON object");
+        return false;
+    }
+    ReadFields(*object.type, object.address, doc, ctx, kAuthored | kSaved);
+    // References cannot be written as text; any that came in stay empty.
+    ctx.pendingRefs.clear();
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,247 @@
+#include "engine/assets/Resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/JsonFields.h"
+#include "engine/assets/Template.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/Debug.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct State {
+    fs::path root;
+    bool indexed = false;
+    // lower-case resource path -> file
+    std::map<std::string, fs::path, std::less<>> files;
+    // lower-case resource path -> path as written on disk
+    std::map<std::string, std::string, std::less<>> displayPaths;
+    std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache;
+    std::vector<std::pair<std::string, Resources::Loader>> loaders;
+};
+
+State& GetState() {
+    static State state;
+    return state;
+}
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::string Normalize(std::string_view path) {
+    std::string p = Lower(path);
+    std::replace(p.begin(), p.end(), '\\', '/');
+    while (!p.empty() && p.front() == '/') {
+        p.erase(p.begin());
+    }
+    while (!p.empty() && p.back() == '/') {
+        p.pop_back();
+    }
+    return p;
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           Lower(text.substr(text.size() - suffix.size())) == suffix;
+}
+
+// The resource path of a file: relative, '/'-separated, suffix removed.
+std::string ResourcePathOf(const fs::path& file, const fs::path& root) {
+    std::string rel = fs::relative(file, root).generic_string();
+    if (EndsWith(rel, ".prefab.json")) {
+        return rel.substr(0, rel.size() - 12);
+    }
+    const auto dot = rel.find_last_of('.');
+    const auto slash = rel.find_last_of('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        rel.erase(dot);
+    }
+    return rel;
+}
+
+void BuildIndex(State& s) {
+    s.indexed = true;
+    s.files.clear();
+    s.displayPaths.clear();
+    std::error_code ec;
+    if (s.root.empty() || !fs::is_directory(s.root, ec)) {
+        Debug::LogWarningFormat("Resource folder '{0}' does not exist", s.root.string());
+        return;
+    }
+    std::vector<fs::path> found;
+    for (auto it = fs::recursive_directory_iterator(s.root, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        if (it->is_regular_file(ec)) {
+            found.push_back(it->path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    for (const fs::path& file : found) {
+        const std::string display = ResourcePathOf(file, s.root);
+        const std::string key = Normalize(display);
+        auto [it, inserted] = s.files.emplace(key, file);
+        if (!inserted) {
+            Debug::LogWarningFormat(
+                "Resources '{0}' and '{1}' share the path '{2}'; the first is used",
+                it->second.string(), file.string(), display);
+            continue;
+        }
+        s.displayPaths.emplace(key, display);
+    }
+}
+
+std::string ReadText(const fs::path& file, bool& ok) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    ok = static_cast<bool>(in) || in.eof();
+    return buffer.str();
+}
+
+std::shared_ptr<Asset> LoadJsonAsset(const fs::path& file, std::string_view path,
+                                     const std::string& text) {
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        Debug::LogWarningFormat("Resource '{0}': {1} is not valid JSON", path, file.string());
+        return nullptr;
+    }
+    if (EndsWith(file.string(), ".prefab.json")) {
+        const nlohmann::json& root = doc.contains("root") ? doc["root"] : doc;
+        return std::make_shared<Template>(root);
+    }
+    if (doc.is_object() && doc.contains("type") && doc["type"].is_string()) {
+        const std::string typeName = doc["type"].get<std::string>();
+        const TypeDescription* type = TypeRegistry::Find(typeName);
+        std::shared_ptr<Asset> asset = type ? type->MakeAsset() : nullptr;
+        if (!asset) {
+            Debug::LogWarningFormat("Resource '{0}': unknown asset type '{1}'", path, typeName);
+            return nullptr;
+        }
+        JsonReadContext ctx;
+        ctx.file = file.string();
+        ctx.where = typeName;
+        ctx.loadAsset = [](std::string_view p) { return Resources::LoadAsset(p); };
+        if (doc.contains("fields")) {
+            Described d = Describe(*asset);
+            ReadFields(*type, d.address, doc["fields"], ctx, kAuthored);
+        }
+        return asset;
+    }
+    return std::make_shared<TextAsset>(text);
+}
+
+std::shared_ptr<Asset> LoadFile(State& s, const fs::path& file, std::string_view path) {
+    const std::string name = file.string();
+    for (auto it = s.loaders.rbegin(); it != s.loaders.rend(); ++it) {
+        if (EndsWith(name, it->first)) {
+            return it->second(file, path);
+        }
+    }
+    bool ok = false;
+    std::string text = ReadText(file, ok);
+    if (!ok) {
+        Debug::LogWarningFormat("Resource '{0}': {1} could not be read", path, name);
+        return nullptr;
+    }
+    if (EndsWith(name, ".json")) {
+        return LoadJsonAsset(file, path, text);
+    }
+    return std::make_shared<TextAsset>(std::move(text));
+}
+
+}  // namespace
+
+void Resources::SetRoot(fs::path root) {
+    State& s = GetState();
+    s.root = std::move(root);
+    s.indexed = false;
+    s.cache.clear();
+}
+
+const fs::path& Resources::Root() {
+    return GetState().root;
+}
+
+void Resources::RegisterLoader(std::string suffix, Loader loader) {
+    GetState().loaders.emplace_back(Lower(suffix), std::move(loader));
+}
+
+std::shared_ptr<Asset> Resources::LoadAsset(std::string_view path) {
+    State& s = GetState();
+    const std::string key = Normalize(path);
+    if (auto it = s.cache.find(key); it != s.cache.end()) {
+        return it->second;
+    }
+    if (!s.indexed) {
+        BuildIndex(s);
+    }
+    auto file = s.files.find(key);
+    if (file == s.files.end()) {
+        Debug::LogWarningFormat("Resource not found: '{0}'", path);
+        return nullptr;
+    }
+    std::shared_ptr<Asset> asset = LoadFile(s, file->second, path);
+    if (asset) {
+        asset->SetPath(s.displayPaths[key]);
+        const auto slash = asset->Path().find_last_of('/');
+        asset->SetName(slash == std::string::npos ? asset->Path()
+                                                  : asset->Path().substr(slash + 1));
+        s.cache.emplace(key, asset);
+    }
+    return asset;
+}
+
+bool Resources::Exists(std::string_view path) {
+    State& s = GetState();
+    if (!s.indexed) {
+        BuildIndex(s);
+    }
+    return s.files.count(Normalize(path)) > 0;
+}
+
+std::vector<std::string> Resources::PathsUnder(std::string_view folder) {
+    State& s = GetState();
+    if (!s.indexed) {
+        BuildIndex(s);
+    }
+    std::string prefix = Normalize(folder);
+    if (!prefix.empty()) {
+        prefix += '/';
+    }
+    std::vector<std::string> out;
+    for (const auto& [key, display] : s.displayPaths) {
+        if (key.compare(0, prefix.size(), prefix) == 0) {
+            out.push_back(display);
+        }
+    }
+    return out;
+}
+
+void Resources::UnloadUnusedAssets() {
+    std::erase_if(GetState().cache,
+                  [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
+void Resources::ClearCache() {
+    GetState().cache.clear();
+}
+
+void Resources::ReportWrongType(std::string_view path) {
+    Debug::LogWarningFormat("Resource '{0}' is not of the requested type", path);
+}
+
+}  // namespace engine

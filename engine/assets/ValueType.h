@@ -1,0 +1,212 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "engine/assets/Asset.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/math/Color.h"
+#include "engine/core/math/Quaternion.h"
+#include "engine/core/math/Vector2.h"
+#include "engine/core/math/Vector3.h"
+#include "engine/core/math/Vector4.h"
+
+namespace engine {
+
+class TypeDescription;
+struct EnumDescription;
+
+enum class ValueKind : std::uint8_t {
+    Bool,
+    Int32,
+    Int64,
+    Float,
+    Double,
+    String,
+    Enum,
+    Vector2,
+    Vector3,
+    Vector4,
+    Quaternion,
+    Color,
+    ObjectRef,     // Ref<GameObject>
+    ComponentRef,  // Ref<T> for a component type T
+    AssetRef,      // std::shared_ptr<T> for an asset type T
+    List,          // std::vector<E>
+    Array,         // std::array<E, N>
+    Record         // a plain struct with a registered description
+};
+
+// How to read and write one C++ value type without knowing it: the
+// reflection's view of a field's type. One instance per C++ type, made on
+// first use and kept for the run.
+struct ValueType {
+    ValueKind kind;
+    std::string name;  // for messages: "int", "Vector3", "list of Waypoint"
+
+    // List and Array
+    const ValueType* element = nullptr;
+    std::size_t arraySize = 0;
+    std::size_t (*size)(const void* value) = nullptr;
+    void (*resize)(void* value, std::size_t count) = nullptr;
+    void* (*at)(void* value, std::size_t index) = nullptr;
+
+    // Enum: the stored value as an integer, both ways.
+    std::int64_t (*enumGet)(const void* value) = nullptr;
+    void (*enumSet)(void* value, std::int64_t v) = nullptr;
+    std::type_index cppType = typeid(void);  // Enum and Record: looked up in the registry
+
+    // ObjectRef and ComponentRef: the target, and assigning one (false when
+    // the object is not of the field's type and has no such component).
+    Object* (*refGet)(const void* value) = nullptr;
+    bool (*refAssign)(void* value, Object* target) = nullptr;
+
+    // AssetRef
+    std::shared_ptr<Asset> (*assetGet)(const void* value) = nullptr;
+    bool (*assetAssign)(void* value, const std::shared_ptr<Asset>& asset) = nullptr;
+};
+
+template <class T>
+struct IsStdVector : std::false_type {};
+template <class T, class A>
+struct IsStdVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsStdArray : std::false_type {};
+template <class T, std::size_t N>
+struct IsStdArray<std::array<T, N>> : std::true_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+
+template <class T>
+const ValueType& ValueTypeOf();
+
+namespace detail {
+
+template <class T>
+ValueType MakeValueType() {
+    ValueType t{};
+    if constexpr (std::is_same_v<T, bool>) {
+        t.kind = ValueKind::Bool, t.name = "bool";
+    } else if constexpr (std::is_enum_v<T>) {
+        t.kind = ValueKind::Enum, t.name = "enum";
+        t.cppType = typeid(T);
+        t.enumGet = [](const void* v) {
+            return static_cast<std::int64_t>(*static_cast<const T*>(v));
+        };
+        t.enumSet = [](void* v, std::int64_t x) { *static_cast<T*>(v) = static_cast<T>(x); };
+    } else if constexpr (std::is_integral_v<T> && sizeof(T) <= 4) {
+        static_assert(std::is_same_v<T, std::int32_t>, "integer fields are int32 or int64");
+        t.kind = ValueKind::Int32, t.name = "int";
+    } else if constexpr (std::is_same_v<T, std::int64_t>) {
+        t.kind = ValueKind::Int64, t.name = "long";
+    } else if constexpr (std::is_same_v<T, float>) {
+        t.kind = ValueKind::Float, t.name = "float";
+    } else if constexpr (std::is_same_v<T, double>) {
+        t.kind = ValueKind::Double, t.name = "double";
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        t.kind = ValueKind::String, t.name = "string";
+    } else if constexpr (std::is_same_v<T, Vector2>) {
+        t.kind = ValueKind::Vector2, t.name = "Vector2";
+    } else if constexpr (std::is_same_v<T, Vector3>) {
+        t.kind = ValueKind::Vector3, t.name = "Vector3";
+    } else if constexpr (std::is_same_v<T, Vector4>) {
+        t.kind = ValueKind::Vector4, t.name = "Vector4";
+    } else if constexpr (std::is_same_v<T, Quaternion>) {
+        t.kind = ValueKind::Quaternion, t.name = "Quaternion";
+    } else if constexpr (std::is_same_v<T, Color>) {
+        t.kind = ValueKind::Color, t.name = "Color";
+    } else if constexpr (IsRef<T>::value) {
+        using Target = std::remove_cvref_t<decltype(*std::declval<T>().Get())>;
+        t.kind =
+            std::is_same_v<Target, GameObject> ? ValueKind::ObjectRef : ValueKind::ComponentRef;
+        t.name = std::is_same_v<Target, GameObject> ? "object reference" : "component reference";
+        t.refGet = [](const void* v) -> Object* { return static_cast<const T*>(v)->Get(); };
+        t.refAssign = [](void* v, Object* target) {
+            T& ref = *static_cast<T*>(v);
+            if (target == nullptr) {
+                ref.Reset();
+                return true;
+            }
+            if (auto* typed = dynamic_cast<Target*>(target)) {
+                ref = T(typed);
+                return true;
+            }
+            if constexpr (std::is_base_of_v<Component, Target>) {
+                // An object given for a component field means that object's component.
+                if (auto* object = dynamic_cast<GameObject*>(target)) {
+                    if (auto* c = object->GetComponent<Target>()) {
+                        ref = T(c);
+                        return true;
+                    }
+                }
+            }
+            if constexpr (std::is_same_v<Target, GameObject>) {
+                if (auto* c = dynamic_cast<Component*>(target)) {
+                    ref = T(&c->GetGameObject());
+                    return true;
+                }
+            }
+            return false;
+        };
+    } else if constexpr (IsSharedPtr<T>::value) {
+        using Target = typename T::element_type;
+        static_assert(std::is_base_of_v<Asset, Target>, "shared fields must hold assets");
+        t.kind = ValueKind::AssetRef, t.name = "asset";
+        t.assetGet = [](const void* v) -> std::shared_ptr<Asset> {
+            return *static_cast<const T*>(v);
+        };
+        t.assetAssign = [](void* v, const std::shared_ptr<Asset>& a) {
+            auto typed = std::dynamic_pointer_cast<Target>(a);
+            if (a && !typed) {
+                return false;
+            }
+            *static_cast<T*>(v) = std::move(typed);
+            return true;
+        };
+    } else if constexpr (IsStdVector<T>::value) {
+        using E = typename T::value_type;
+        t.kind = ValueKind::List;
+        t.element = &ValueTypeOf<E>();
+        t.name = "list of " + t.element->name;
+        t.size = [](const void* v) { return static_cast<const T*>(v)->size(); };
+        t.resize = [](void* v, std::size_t n) { static_cast<T*>(v)->resize(n); };
+        t.at = [](void* v, std::size_t i) -> void* { return &(*static_cast<T*>(v))[i]; };
+    } else if constexpr (IsStdArray<T>::value) {
+        using E = typename T::value_type;
+        t.kind = ValueKind::Array;
+        t.element = &ValueTypeOf<E>();
+        t.arraySize = std::tuple_size_v<T>;
+        t.name = "array of " + t.element->name;
+        t.size = [](const void*) { return std::tuple_size_v<T>; };
+        t.at = [](void* v, std::size_t i) -> void* { return &(*static_cast<T*>(v))[i]; };
+    } else {
+        static_assert(std::is_class_v<T>, "unsupported field type");
+        t.kind = ValueKind::Record, t.name = "record";
+        t.cppType = typeid(T);
+    }
+    return t;
+}
+
+}  // namespace detail
+
+template <class T>
+const ValueType& ValueTypeOf() {
+    static const ValueType type = detail::MakeValueType<T>();
+    return type;
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#include "engine/scene/Instantiate.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/World.h"
+#include "engine/scene/ObjectBuilder.h"
+
+namespace engine {
+
+namespace {
+
+GameObject& BuildCopy(const nlohmann::json& root, const std::string& file, Transform* parent) {
+    World& world = World::Current();
+    GameObject* parentObject = parent ? &parent->GetGameObject() : nullptr;
+    Scene* scene = parentObject ? parentObject->GetScene() : world.ActiveScene();
+    if (scene == nullptr) {
+        scene = &world.CreateScene("Untitled");
+    }
+    ObjectBuilder builder(world, *scene, file);
+    builder.loadTemplate = [](std::string_view path) { return Resources::Load<Template>(path); };
+    builder.Context().loadAsset = [](std::string_view path) { return Resources::LoadAsset(path); };
+    GameObject* copy = builder.BuildObjectTree(root, parentObject);
+    if (copy == nullptr) {
+        // The original could not be built at all (not an object): an empty
+        // object stands in so callers always get one back.
+        copy = &world.CreateDeferred("GameObject", *scene, parentObject);
+        builder.AddRoot(*copy);
+    }
+    copy->SetName(copy->Name() + "(Clone)");
+    builder.Finish();
+    return *copy;
+}
+
+}  // namespace
+
+GameObject& Instantiate(const Template& original, Transform* parent) {
+    return BuildCopy(original.Root(), original.Path(), parent);
+}
+
+GameObject& Instantiate(const Template& original, const Vector3& position,
+                        const Quaternion& rotation, Transform* parent) {
+    GameObject& copy = Instantiate(original, parent);
+    copy.GetTransform().SetPositionAndRotation(position, rotation);
+    return copy;
+}
+
+GameObject& Instantiate(GameObject& original, Transform* parent, bool worldPositionStays) {
+    const Vector3 position = original.GetTransform().Position();
+    const Quaternion rotation = original.GetTransform().Rotation();
+    GameObject& copy = BuildCopy(WriteObjectTree(original), original.Name(), parent);
+    if (parent == nullptr || worldPositionStays) {
+        copy.GetTransform().SetPositionAndRotation(position, rotation);
+    }
+    return copy;
+}
+
+GameObject& Instantiate(GameObject& original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
+    GameObject& copy = BuildCopy(WriteObjectTree(original), original.Name(), parent);
+    copy.GetTransform().SetPositionAndRotation(position, rotation);
+    return copy;
+}
+
+}  // namespace engine

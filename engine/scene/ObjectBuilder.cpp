@@ -1,0 +1,331 @@
+#include "engine/scene/ObjectBuilder.h"
+
+#include "engine/assets/Template.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Layers.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+// Templates may contain instances of templates, but not of themselves.
+constexpr int kMaxTemplateDepth = 16;
+
+std::string StringOr(const json& j, const char* key, std::string fallback) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::move(fallback);
+}
+
+}  // namespace
+
+ObjectBuilder::ObjectBuilder(World& world, Scene& scene, std::string file)
+    : world_(world), scene_(scene) {
+    ctx_.file = std::move(file);
+}
+
+GameObject* ObjectBuilder::BuildObjectTree(const json& object, GameObject* parent) {
+    GameObject* built = BuildObject(object, parent);
+    if (built) {
+        roots_.push_back(built);
+    }
+    return built;
+}
+
+GameObject* ObjectBuilder::BuildObject(const json& j, GameObject* parent) {
+    if (!j.is_object()) {
+        ctx_.where = parent ? parent->Name() : "scene";
+        ctx_.Warn("an object must be a JSON object; skipped");
+        return nullptr;
+    }
+    if (j.contains("template")) {
+        return BuildInstance(j, parent);
+    }
+    GameObject& object = world_.CreateDeferred(StringOr(j, "name", "GameObject"), scene_, parent);
+    ctx_.where = object.Name();
+    Register(j, object);
+    ApplyCommon(object, j);
+    if (auto it = j.find("components"); it != j.end()) {
+        if (it->is_array()) {
+            for (const json& c : *it) {
+                AddComponent(object, c);
+            }
+        } else {
+            ctx_.Warn("\"components\" must be an array");
+        }
+    }
+    BuildChildren(j, object);
+    return &object;
+}
+
+GameObject* ObjectBuilder::BuildInstance(const json& j, GameObject* parent) {
+    const std::string path = StringOr(j, "template", "");
+    ctx_.where = StringOr(j, "name", path);
+    std::shared_ptr<Template> tmpl = loadTemplate && !path.empty() ? loadTemplate(path) : nullptr;
+    if (!tmpl) {
+        ctx_.Warn(Format("template '{0}' could not be loaded; the instance is skipped", path));
+        return nullptr;
+    }
+    if (templateDepth_ >= kMaxTemplateDepth) {
+        ctx_.Warn(Format("template '{0}' nests too deep (a template inside itself?)", path));
+        return nullptr;
+    }
+    // The template's ids are its own: build it with a separate id table.
+    ObjectBuilder inner(world_, scene_, tmpl->Path().empty() ? path : tmpl->Path());
+    inner.loadTemplate = loadTemplate;
+    inner.ctx_.loadAsset = ctx_.loadAsset;
+    inner.templateDepth_ = templateDepth_ + 1;
+    GameObject* root = inner.BuildObject(tmpl->Root(), parent);
+    inner.ResolveReferences();
+    ctx_.warnings += inner.ctx_.warnings;
+    if (root == nullptr) {
+        return nullptr;
+    }
+    if (j.contains("name")) {
+        root->SetName(StringOr(j, "name", root->Name()));
+    }
+    ctx_.where = root->Name();
+    Register(j, *root);
+    ApplyCommon(*root, j);
+    if (auto it = j.find("overrides"); it != j.end()) {
+        ApplyOverrides(*root, *it);
+    }
+    BuildChildren(j, *root);
+    return root;
+}
+
+void ObjectBuilder::BuildChildren(const json& j, GameObject& parent) {
+    auto it = j.find("children");
+    if (it == j.end()) {
+        return;
+    }
+    if (!it->is_array()) {
+        ctx_.where = parent.Name();
+        ctx_.Warn("\"children\" must be an array");
+        return;
+    }
+    for (const json& child : *it) {
+        BuildObject(child, &parent);
+    }
+}
+
+void ObjectBuilder::Register(const json& j, Object& target) {
+    auto it = j.find("id");
+    if (it == j.end()) {
+        return;
+    }
+    if (!it->is_number_integer()) {
+        ctx_.Warn("\"id\" must be an integer");
+        return;
+    }
+    const auto id = it->get<std::int64_t>();
+    if (!ids_.emplace(id, target.Handle()).second) {
+        ctx_.Warn(Format("id {0} is used twice; references go to the first", id));
+    }
+}
+
+void ObjectBuilder::ApplyCommon(GameObject& object, const json& j) {
+    if (auto it = j.find("tag"); it != j.end() && it->is_string()) {
+        object.SetTag(it->get<std::string>());
+    }
+    if (auto it = j.find("layer"); it != j.end()) {
+        if (it->is_number_integer()) {
+            object.SetLayer(it->get<int>());
+        } else if (it->is_string()) {
+            const int layer = Layers::NameToLayer(it->get<std::string>());
+            if (layer < 0) {
+                ctx_.Warn(Format("unknown layer '{0}'", it->get<std::string>()));
+            } else {
+                object.SetLayer(layer);
+            }
+        }
+    }
+    if (auto it = j.find("active"); it != j.end() && it->is_boolean()) {
+        object.SetActive(it->get<bool>());
+    }
+    Transform& t = object.GetTransform();
+    if (auto it = j.find("position"); it != j.end()) {
+        Vector3 p = t.LocalPosition();
+        ReadValue(ValueTypeOf<Vector3>(), &p, *it, ctx_, "position");
+        t.SetLocalPosition(p);
+    }
+    if (auto it = j.find("rotation"); it != j.end()) {
+        Quaternion q = t.LocalRotation();
+        ReadValue(ValueTypeOf<Quaternion>(), &q, *it, ctx_, "rotation");
+        t.SetLocalRotation(q);
+    }
+    if (auto it = j.find("scale"); it != j.end()) {
+        Vector3 s = t.LocalScale();
+        ReadValue(ValueTypeOf<Vector3>(), &s, *it, ctx_, "scale");
+        t.SetLocalScale(s);
+    }
+}
+
+void ObjectBuilder::AddComponent(GameObject& object, const json& j) {
+    ctx_.where = object.Name();
+    const std::string typeName = j.is_object() ? StringOr(j, "type", "") : "";
+    const TypeDescription* type = TypeRegistry::Find(typeName);
+    if (type == nullptr || !type->IsComponent()) {
+        ctx_.Warn(Format("unknown component type '{0}'; the component is skipped", typeName));
+        return;
+    }
+    std::unique_ptr<Component> made = type->MakeComponent();
+    Component& component = object.AddComponent(std::move(made));
+    ctx_.where = object.Name() + "/" + typeName;
+    Register(j, component);
+    if (auto it = j.find("enabled"); it != j.end() && it->is_boolean()) {
+        if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+            behaviour->SetEnabled(it->get<bool>());
+        }
+    }
+    if (auto it = j.find("fields"); it != j.end()) {
+        ReadFields(*type, dynamic_cast<void*>(&component), *it, ctx_);
+    }
+}
+
+void ObjectBuilder::ApplyOverrides(GameObject& root, const json& overrides) {
+    if (!overrides.is_array()) {
+        ctx_.Warn("\"overrides\" must be an array");
+        return;
+    }
+    for (const json& o : overrides) {
+        const std::string path = StringOr(o, "path", "");
+        const std::string typeName = StringOr(o, "type", "");
+        Transform* target = path.empty() ? &root.GetTransform() : root.GetTransform().Find(path);
+        ctx_.where = root.Name() + (path.empty() ? "" : "/" + path);
+        if (target == nullptr) {
+            ctx_.Warn(Format("override names no child '{0}'", path));
+            continue;
+        }
+        Component* found = nullptr;
+        for (const auto& c : target->GetGameObject().Components()) {
+            const TypeDescription* d = TypeRegistry::FindFor(*c);
+            if (d && d->IsA(typeName)) {
+                found = c.get();
+                break;
+            }
+        }
+        if (found == nullptr) {
+            ctx_.Warn(Format("override names no component '{0}'", typeName));
+            continue;
+        }
+        if (auto it = o.find("enabled"); it != o.end() && it->is_boolean()) {
+            if (auto* behaviour = dynamic_cast<Behaviour*>(found)) {
+                behaviour->SetEnabled(it->get<bool>());
+            }
+        }
+        if (auto it = o.find("fields"); it != o.end()) {
+            Described d = Describe(*found);
+            ReadFields(*d.type, d.address, *it, ctx_);
+        }
+    }
+}
+
+void ObjectBuilder::ResolveReferences() {
+    for (const auto& pending : ctx_.pendingRefs) {
+        auto it = ids_.find(pending.id);
+        Object* target = it == ids_.end() ? nullptr : ObjectRegistry::Resolve(it->second);
+        if (target == nullptr) {
+            ctx_.where = pending.where;
+            ctx_.Warn(Format("reference to id {0} names nothing in this file", pending.id));
+            continue;
+        }
+        if (!pending.type->refAssign(pending.field, target)) {
+            ctx_.where = pending.where;
+            ctx_.Warn(Format("reference to id {0} is not a {1}", pending.id, pending.type->name));
+        }
+    }
+    ctx_.pendingRefs.clear();
+}
+
+void ObjectBuilder::Finish() {
+    ResolveReferences();
+    world_.FinishConstruction(roots_);
+}
+
+// ---- writing ----
+
+namespace {
+
+struct TreeWriter {
+    std::unordered_map<const Object*, std::int64_t> ids;
+    std::int64_t next = 1;
+
+    void Number(GameObject& o) {
+        ids[&o] = next++;
+        // The transform is not written as a component: a reference to it
+        // names its object, whose transform the reading side picks.
+        ids[&o.GetTransform()] = ids[&o];
+        for (const auto& c : o.Components()) {
+            if (c.get() != &o.GetTransform()) {
+                ids[c.get()] = next++;
+            }
+        }
+        for (std::size_t i = 0; i < o.ChildCount(); ++i) {
+            Number(o.Child(i));
+        }
+    }
+
+    json Write(GameObject& o) {
+        JsonWriteContext ctx;
+        ctx.writeRef = [this](const Object* target) -> json {
+            auto it = ids.find(target);
+            if (it != ids.end()) {
+                return json{{"ref", it->second}};
+            }
+            const ObjectHandle h = target->Handle();
+            return json{{"handle", json::array({h.slot, h.generation})}};
+        };
+        const Transform& t = o.GetTransform();
+        const Vector3 position = t.LocalPosition();
+        const Quaternion rotation = t.LocalRotation();
+        const Vector3 scale = t.LocalScale();
+        json out = {{"id", ids[&o]},
+                    {"name", o.Name()},
+                    {"tag", o.Tag()},
+                    {"layer", o.Layer()},
+                    {"active", o.ActiveSelf()},
+                    {"position", WriteValue(ValueTypeOf<Vector3>(), &position, ctx)},
+                    {"rotation", WriteValue(ValueTypeOf<Quaternion>(), &rotation, ctx)},
+                    {"scale", WriteValue(ValueTypeOf<Vector3>(), &scale, ctx)}};
+        json components = json::array();
+        for (const auto& c : o.Components()) {
+            if (c.get() == &o.GetTransform()) {
+                continue;
+            }
+            Described d = Describe(*c);
+            if (d.type == nullptr) {
+                Debug::LogWarningFormat(
+                    "A component of '{0}' has no registered type; it is not copied", o.Name());
+                continue;
+            }
+            json entry = {{"id", ids[c.get()]}, {"type", d.type->Name()}};
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                entry["enabled"] = b->Enabled();
+            }
+            entry["fields"] = WriteFields(*d.type, d.address, ctx);
+            components.push_back(std::move(entry));
+        }
+        out["components"] = std::move(components);
+        json children = json::array();
+        for (std::size_t i = 0; i < o.ChildCount(); ++i) {
+            children.push_back(Write(o.Child(i)));
+        }
+        out["children"] = std::move(children);
+        return out;
+    }
+};
+
+}  // namespace
+
+json WriteObjectTree(GameObject& root) {
+    TreeWriter writer;
+    writer.Number(root);
+    return writer.Write(root);
+}
+
+}  // namespace engine

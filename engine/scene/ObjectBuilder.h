@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/JsonFields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+class Template;
+class World;
+
+// Builds object trees from the engine's object format, shared by scene
+// files and templates:
+//
+//   {"id": 1, "name": "Door", "tag": "Untagged", "layer": "Default" | 0,
+//    "active": true, "position": [x,y,z], "rotation": [x,y,z,w] | {"euler": [..]},
+//    "scale": [x,y,z],
+//    "components": [{"id": 2, "type": "Full.Type.Name", "enabled": true,
+//                    "fields": {"Name": value, ...}}],
+//    "children": [ ...objects... ]}
+//
+// or an instance of a template, whose root takes the instance's name, pose
+// and "active", with field overrides addressed by child path and type:
+//
+//   {"id": 10, "template": "Prefabs/Guard", "name": "Guard 2", "position": [..],
+//    "overrides": [{"path": "Model", "type": "Full.Type.Name", "fields": {..}}]}
+//
+// Ids are local to the file; a field {"ref": id} names an object or
+// component of the same file (a reference to a template instance's id
+// means its root). Objects are made deferred: nothing runs until Finish.
+// Problems are warnings naming the file and the object; the rest loads.
+class ObjectBuilder {
+public:
+    ObjectBuilder(World& world, Scene& scene, std::string file);
+
+    // Loads templates named by instances (unset: instances are warnings).
+    std::function<std::shared_ptr<Template>(std::string_view path)> loadTemplate;
+
+    // Builds one object (and its subtree) under `parent` (null: a root of
+    // the scene). Either way the object counts as a root of this build: its
+    // lifecycle runs at Finish.
+    GameObject* BuildObjectTree(const nlohmann::json& object, GameObject* parent);
+    // Adds an object made elsewhere to the trees that Finish starts.
+    void AddRoot(GameObject& object) { roots_.push_back(&object); }
+
+    // Resolves the references read so far. References that name no object
+    // of the file are warnings and stay empty.
+    void ResolveReferences();
+    // Resolves references and runs the lifecycle of everything built.
+    void Finish();
+
+    [[nodiscard]] const std::vector<GameObject*>& Roots() const { return roots_; }
+    [[nodiscard]] JsonReadContext& Context() { return ctx_; }
+    [[nodiscard]] int Warnings() const { return ctx_.warnings; }
+
+private:
+    GameObject* BuildObject(const nlohmann::json& j, GameObject* parent);
+    GameObject* BuildInstance(const nlohmann::json& j, GameObject* parent);
+    void ApplyCommon(GameObject& object, const nlohmann::json& j);
+    void ApplyOverrides(GameObject& root, const nlohmann::json& overrides);
+    void BuildChildren(const nlohmann::json& j, GameObject& parent);
+    void AddComponent(GameObject& object, const nlohmann::json& j);
+    void Register(const nlohmann::json& j, Object& target);
+
+    World& world_;
+    Scene& scene_;
+    JsonReadContext ctx_;
+    std::unordered_map<std::int64_t, ObjectHandle> ids_;
+    std::vector<GameObject*> roots_;
+    int templateDepth_ = 0;
+};
+
+// Writes an object tree in the same format. References to objects inside
+// the tree become {"ref": id}; references to objects outside it become
+// {"handle": [slot, generation]}, which only this run can resolve (used to
+// copy objects in memory).
+[[nodiscard]] nlohmann::json WriteObjectTree(GameObject& root);
+
+}  // namespace engine

@@ -1,0 +1,289 @@
+#include "engine/scene/SceneManager.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Debug.h"
+#include "engine/scene/ObjectBuilder.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr int kSceneFormatVersion = 1;
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool ParseFile(const fs::path& file, json& out) {
+    std::ifstream in(file);
+    if (!in) {
+        Debug::LogErrorFormat("Cannot open {0}", file.string());
+        return false;
+    }
+    out = json::parse(in, nullptr, false);
+    if (out.is_discarded()) {
+        Debug::LogErrorFormat("{0} is not valid JSON", file.string());
+        return false;
+    }
+    return true;
+}
+
+void Configure(ObjectBuilder& builder) {
+    builder.loadTemplate = [](std::string_view path) { return Resources::Load<Template>(path); };
+    builder.Context().loadAsset = [](std::string_view path) { return Resources::LoadAsset(path); };
+}
+
+const json& ObjectsOf(const json& doc, const std::string& file) {
+    static const json empty = json::array();
+    if (!doc.is_object()) {
+        Debug::LogErrorFormat("{0}: a scene file must be a JSON object", file);
+        return empty;
+    }
+    const int version = doc.value("version", 0);
+    if (version != kSceneFormatVersion) {
+        Debug::LogWarningFormat("{0}: scene format version {1}, this program reads {2}", file,
+                                version, kSceneFormatVersion);
+    }
+    auto it = doc.find("objects");
+    if (it == doc.end() || !it->is_array()) {
+        Debug::LogErrorFormat("{0}: \"objects\" must be an array", file);
+        return empty;
+    }
+    return *it;
+}
+
+}  // namespace
+
+SceneManager::PendingLoad::~PendingLoad() = default;
+
+void AsyncOperation::Complete(bool ok) {
+    succeeded_ = ok;
+    progress_ = 1.0f;
+    done_ = true;
+    completed.Invoke();
+}
+
+SceneManager::~SceneManager() = default;
+
+SceneManager& SceneManager::Of(World& world) {
+    if (auto* existing = world.GetService<SceneManager>()) {
+        return *existing;
+    }
+    return world.AddService<SceneManager>(world);
+}
+
+bool SceneManager::LoadBuildList(const fs::path& contentRoot) {
+    contentRoot_ = contentRoot;
+    buildList_.clear();
+    const fs::path file = contentRoot / "build.json";
+    json doc;
+    if (!ParseFile(file, doc)) {
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+        Debug::LogErrorFormat("{0}: \"scenes\" must be an array of scene names", file.string());
+        return false;
+    }
+    for (const json& name : doc["scenes"]) {
+        if (name.is_string() && !name.get<std::string>().empty()) {
+            buildList_.push_back(name.get<std::string>());
+        } else {
+            Debug::LogWarningFormat("{0}: a scene name must be a non-empty string; skipped",
+                                    file.string());
+        }
+    }
+    return true;
+}
+
+int SceneManager::BuildIndexOf(std::string_view name) const {
+    for (std::size_t i = 0; i < buildList_.size(); ++i) {
+        if (SameIgnoringCase(buildList_[i], name)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool SceneManager::ReadSceneFile(std::string_view name, int& index, json& doc, std::string& file) {
+    index = BuildIndexOf(name);
+    if (index < 0) {
+        Debug::LogErrorFormat("Scene '{0}' is not in the build list", name);
+        return false;
+    }
+    const fs::path path =
+        contentRoot_ / "scenes" / (buildList_[static_cast<std::size_t>(index)] + ".json");
+    file = path.string();
+    return ParseFile(path, doc);
+}
+
+void SceneManager::UnloadAllBut(const Scene* keep) {
+    for (Scene* scene : world_.LoadedScenes()) {
+        if (scene != keep) {
+            world_.UnloadScene(*scene);
+        }
+    }
+}
+
+Scene* SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+    int index = -1;
+    json doc;
+    std::string file;
+    if (!ReadSceneFile(name, index, doc, file)) {
+        return nullptr;
+    }
+    Scene* scene = LoadSceneFromJson(doc, buildList_[static_cast<std::size_t>(index)], file, mode);
+    if (scene) {
+        scene->SetBuildIndex(index);
+    }
+    return scene;
+}
+
+Scene* SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+    if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= buildList_.size()) {
+        Debug::LogErrorFormat("Scene index {0} is outside the build list of {1} scenes", buildIndex,
+                              buildList_.size());
+        return nullptr;
+    }
+    return LoadScene(buildList_[static_cast<std::size_t>(buildIndex)], mode);
+}
+
+Scene* SceneManager::LoadSceneFromJson(const json& doc, std::string name, std::string file,
+                                       LoadSceneMode mode) {
+    if (mode == LoadSceneMode::Single) {
+        UnloadAllBut(nullptr);
+    }
+    Scene& scene = world_.CreateScene(std::move(name));
+    scene.SetPath(file);
+    ObjectBuilder builder(world_, scene, file);
+    Configure(builder);
+    for (const json& object : ObjectsOf(doc, file)) {
+        builder.BuildObjectTree(object, nullptr);
+    }
+    if (mode == LoadSceneMode::Single) {
+        world_.SetActiveScene(scene);
+    }
+    builder.Finish();
+    return &scene;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name,
+                                                             LoadSceneMode mode) {
+    auto op = std::make_shared<AsyncOperation>();
+    auto load = std::make_unique<PendingLoad>();
+    int index = -1;
+    if (!ReadSceneFile(name, index, load->doc, load->file)) {
+        op->Complete(false);
+        return op;
+    }
+    Scene& scene = world_.CreateScene(buildList_[static_cast<std::size_t>(index)]);
+    scene.SetBuildIndex(index);
+    scene.SetPath(load->file);
+    scene.SetLoaded(false);
+    op->sceneHandle_ = scene.Handle();
+    load->op = op;
+    load->sceneHandle = scene.Handle();
+    load->mode = mode;
+    load->builder = std::make_unique<ObjectBuilder>(world_, scene, load->file);
+    Configure(*load->builder);
+    loads_.push_back(std::move(load));
+    return op;
+}
+
+void SceneManager::StepLoad(PendingLoad& load) {
+    Scene* scene = world_.FindScene(load.sceneHandle);
+    if (scene == nullptr) {
+        Debug::LogWarningFormat("{0}: the scene was unloaded before it finished loading",
+                                load.file);
+        load.op->Complete(false);
+        return;
+    }
+    const json& objects = ObjectsOf(load.doc, load.file);
+    const std::size_t end =
+        std::min(objects.size(), load.next + static_cast<std::size_t>(objectsPerFrame_));
+    for (; load.next < end; ++load.next) {
+        load.builder->BuildObjectTree(objects[load.next], nullptr);
+    }
+    load.op->progress_ =
+        objects.empty() ? 0.9f
+                        : 0.9f * static_cast<float>(load.next) / static_cast<float>(objects.size());
+    if (load.next < objects.size()) {
+        return;
+    }
+    if (load.mode == LoadSceneMode::Single) {
+        UnloadAllBut(scene);
+        world_.SetActiveScene(*scene);
+    }
+    scene->SetLoaded(true);
+    load.builder->Finish();
+    load.op->Complete(true);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->sceneHandle_ = scene.Handle();
+    if (scene.IsPersistent() || world_.FindScene(scene.Handle()) != &scene) {
+        Debug::LogWarningFormat("Scene '{0}' cannot be unloaded: it is not loaded", scene.Name());
+        op->Complete(false);
+        return op;
+    }
+    unloads_.emplace_back(scene.Handle(), op);
+    return op;
+}
+
+void SceneManager::Animate() {
+    if (!loads_.empty()) {
+        StepLoad(*loads_.front());
+        if (loads_.front()->op->IsDone()) {
+            loads_.pop_front();
+        }
+    }
+    if (!unloads_.empty()) {
+        auto [handle, op] = std::move(unloads_.front());
+        unloads_.pop_front();
+        if (Scene* scene = world_.FindScene(handle)) {
+            world_.UnloadScene(*scene);
+            op->Complete(true);
+        } else {
+            op->Complete(false);
+        }
+    }
+}
+
+Scene* SceneManager::GetSceneAt(std::size_t index) const {
+    const auto scenes = world_.LoadedScenes();
+    return index < scenes.size() ? scenes[index] : nullptr;
+}
+
+Scene* SceneManager::GetSceneByName(std::string_view name) const {
+    for (Scene* scene : world_.LoadedScenes()) {
+        if (SameIgnoringCase(scene->Name(), name)) {
+            return scene;
+        }
+    }
+    return nullptr;
+}
+
+Scene* SceneManager::GetSceneByBuildIndex(int index) const {
+    for (Scene* scene : world_.LoadedScenes()) {
+        if (scene->BuildIndex() == index) {
+            return scene;
+        }
+    }
+    return nullptr;
+}
+
+void SceneManager::ReleaseUnusedAssets() {
+    Resources::UnloadUnusedAssets();
+}
+
+}  // namespace engine

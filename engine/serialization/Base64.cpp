@@ -1,0 +1,118 @@
+#include "engine/serialization/Base64.h"
+
+#include <array>
+#include <cstdint>
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::int8_t kInvalid = -1;
+constexpr std::int8_t kPad = -2;
+
+constexpr std::array<std::int8_t, 256> MakeDecodeTable() {
+    std::array<std::int8_t, 256> table{};
+    for (auto& entry : table) {
+        entry = kInvalid;
+    }
+    for (std::size_t i = 0; i < kAlphabet.size(); ++i) {
+        table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
+    }
+    table[static_cast<unsigned char>('=')] = kPad;
+    return table;
+}
+
+constexpr std::array<std::int8_t, 256> kDecode = MakeDecodeTable();
+
+SerialError DecodeError(std::size_t offset, std::string what) {
+    return SerialError{"Base64: " + std::move(what), offset, {}};
+}
+
+std::string Describe(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 0x21 && code < 0x7F) {
+        return std::string("'") + c + "'";
+    }
+    return "byte " + std::to_string(code);
+}
+
+}  // namespace
+
+std::string Base64Encode(std::span<const std::byte> bytes) {
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const auto group = (std::to_integer<std::uint32_t>(bytes[i]) << 16) |
+                           (std::to_integer<std::uint32_t>(bytes[i + 1]) << 8) |
+                           std::to_integer<std::uint32_t>(bytes[i + 2]);
+        text += kAlphabet[(group >> 18) & 0x3F];
+        text += kAlphabet[(group >> 12) & 0x3F];
+        text += kAlphabet[(group >> 6) & 0x3F];
+        text += kAlphabet[group & 0x3F];
+    }
+    const std::size_t left = bytes.size() - i;
+    if (left > 0) {
+        std::uint32_t group = std::to_integer<std::uint32_t>(bytes[i]) << 16;
+        if (left == 2) {
+            group |= std::to_integer<std::uint32_t>(bytes[i + 1]) << 8;
+        }
+        text += kAlphabet[(group >> 18) & 0x3F];
+        text += kAlphabet[(group >> 12) & 0x3F];
+        text += left == 2 ? kAlphabet[(group >> 6) & 0x3F] : '=';
+        text += '=';
+    }
+    return text;
+}
+
+SerialResult<std::vector<std::byte>> Base64Decode(std::string_view text) {
+    if (text.size() % 4 != 0) {
+        return DecodeError(text.size(), "expected a length that is a multiple of 4, found " +
+                                            std::to_string(text.size()) + " characters");
+    }
+    std::vector<std::byte> bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    for (std::size_t start = 0; start < text.size(); start += 4) {
+        const bool lastGroup = start + 4 == text.size();
+        std::array<std::int8_t, 4> digits{};
+        int padding = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const char c = text[start + k];
+            const std::int8_t digit = kDecode[static_cast<unsigned char>(c)];
+            if (digit == kInvalid) {
+                return DecodeError(start + k, "expected a Base64 character, found " + Describe(c));
+            }
+            if (digit == kPad) {
+                if (!lastGroup || k < 2) {
+                    return DecodeError(start + k,
+                                       "expected '=' only in the last two places of the text");
+                }
+                ++padding;
+            } else if (padding > 0) {
+                return DecodeError(start + k, "expected '=' after '=', found " + Describe(c));
+            }
+            digits[k] = digit == kPad ? 0 : digit;
+        }
+        const auto group = (static_cast<std::uint32_t>(digits[0]) << 18) |
+                           (static_cast<std::uint32_t>(digits[1]) << 12) |
+                           (static_cast<std::uint32_t>(digits[2]) << 6) |
+                           static_cast<std::uint32_t>(digits[3]);
+        const std::uint32_t unusedMask = padding == 2 ? 0xFFFF : padding == 1 ? 0xFF : 0;
+        if ((group & unusedMask) != 0) {
+            return DecodeError(start + 3 - static_cast<std::size_t>(padding),
+                               "expected zero bits before the '=' padding");
+        }
+        bytes.push_back(static_cast<std::byte>((group >> 16) & 0xFF));
+        if (padding < 2) {
+            bytes.push_back(static_cast<std::byte>((group >> 8) & 0xFF));
+        }
+        if (padding < 1) {
+            bytes.push_back(static_cast<std::byte>(group & 0xFF));
+        }
+    }
+    return bytes;
+}
+
+}  // namespace engine

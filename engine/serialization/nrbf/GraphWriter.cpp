@@ -1,0 +1,489 @@
+#include "engine/serialization/nrbf/GraphWriter.h"
+
+#include <deque>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/serialization/BinaryWriter.h"
+#include "engine/serialization/Utf8.h"
+#include "engine/serialization/nrbf/PrimitiveCodec.h"
+#include "engine/serialization/nrbf/Shapes.h"
+
+namespace engine::nrbf {
+
+namespace {
+
+constexpr std::int32_t kRootId = 1;
+constexpr std::int32_t kHeaderId = -1;
+constexpr std::size_t kMaxNullRun256 = 255;
+
+// The declared type of one member, as the class metadata states it.
+struct MemberType {
+    BinaryType type = BinaryType::Object;
+    PrimitiveType primitive = PrimitiveType::Int32;  // Primitive and PrimitiveArray only
+    std::string className;                           // SystemClass and Class only
+    std::string libraryName;                         // Class only
+};
+
+struct ClassLayout {
+    std::int32_t id = 0;
+    std::vector<std::string> names;
+    std::vector<MemberType> types;
+};
+
+MemberType TypeFor(const Value& value) {
+    switch (value.GetKind()) {
+        case Value::Kind::Primitive:
+            return {BinaryType::Primitive, TypeOf(*value.AsPrimitive()), {}, {}};
+        case Value::Kind::String:
+            return {BinaryType::String, {}, {}, {}};
+        case Value::Kind::Record: {
+            const ClassRecord& record = *value.AsRecord();
+            if (record.libraryName.empty()) {
+                return {BinaryType::SystemClass, {}, record.className, {}};
+            }
+            return {BinaryType::Class, {}, record.className, record.libraryName};
+        }
+        case Value::Kind::PrimitiveArray:
+            return {BinaryType::PrimitiveArray, value.AsPrimitiveArray()->elementType, {}, {}};
+        case Value::Kind::StringArray:
+            return {BinaryType::StringArray, {}, {}, {}};
+        case Value::Kind::ObjectArray:
+            return {BinaryType::ObjectArray, {}, {}, {}};
+        case Value::Kind::Null:
+            break;
+    }
+    return {};
+}
+
+// Whether `value` can be written into a slot declared as `type`.
+bool Fits(const MemberType& type, const Value& value) {
+    if (type.type == BinaryType::Object) {
+        return true;
+    }
+    if (type.type == BinaryType::Primitive) {
+        return value.AsPrimitive() != nullptr && TypeOf(*value.AsPrimitive()) == type.primitive;
+    }
+    if (value.IsNull()) {
+        return true;
+    }
+    const MemberType actual = TypeFor(value);
+    return actual.type == type.type && actual.className == type.className &&
+           actual.libraryName == type.libraryName &&
+           (actual.type != BinaryType::PrimitiveArray || actual.primitive == type.primitive);
+}
+
+// The child values of a node that may themselves be nodes, one by one.
+const Value* ChildAt(const Value& node, std::size_t index) {
+    if (const ClassRecord* record = node.AsRecord()) {
+        return index < record->members.size() ? &record->members[index].value : nullptr;
+    }
+    if (const ObjectArray* array = node.AsObjectArray()) {
+        return index < array->elements.size() ? &array->elements[index] : nullptr;
+    }
+    return nullptr;
+}
+
+// Depth-first walk without recursion, so that deep graphs cannot exhaust the stack.
+SerialStatus CheckAcyclic(const Value& root) {
+    if (root.NodeIdentity() == nullptr) {
+        return {};
+    }
+    enum class Mark { OnPath, Done };
+    std::unordered_map<const void*, Mark> marks{{root.NodeIdentity(), Mark::OnPath}};
+    struct Frame {
+        const Value* node;
+        std::size_t next;
+    };
+    std::vector<Frame> path{{&root, 0}};
+    while (!path.empty()) {
+        Frame& frame = path.back();
+        const Value* child = ChildAt(*frame.node, frame.next++);
+        if (child == nullptr) {
+            marks[frame.node->NodeIdentity()] = Mark::Done;
+            path.pop_back();
+            continue;
+        }
+        const void* identity = child->NodeIdentity();
+        if (identity == nullptr) {
+            continue;
+        }
+        auto [mark, inserted] = marks.try_emplace(identity, Mark::OnPath);
+        if (inserted) {
+            path.push_back({child, 0});
+        } else if (mark->second == Mark::OnPath) {
+            return SerialError{"cannot write the graph: " + child->Describe() +
+                               " contains itself (a reference cycle)"};
+        }
+    }
+    return {};
+}
+
+SerialStatus CheckCount(std::size_t count, std::string_view what) {
+    if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        return SerialError{"cannot write " + std::string(what) + " of " + std::to_string(count) +
+                           " entries: more than a 32-bit count holds"};
+    }
+    return {};
+}
+
+class GraphWriter {
+public:
+    SerialResult<std::vector<std::byte>> Run(const Value& root);
+
+private:
+    SerialStatus WriteRoot(const Value& root);
+    SerialStatus WriteNode(const Value& node, std::int32_t id);
+    SerialStatus WriteRecord(const ClassRecord& record, std::int32_t id);
+    SerialStatus WriteRecordMetadata(const ClassRecord& record, std::int32_t id,
+                                     const std::vector<MemberType>& types);
+    SerialStatus WriteSlot(const MemberType& type, const Value& value);
+    SerialStatus WritePrimitiveArray(const PrimitiveArray& array, std::int32_t id);
+    SerialStatus WriteStringArray(const StringArray& array, std::int32_t id);
+    SerialStatus WriteObjectArray(const ObjectArray& array, std::int32_t id);
+    SerialStatus WriteStringValue(const std::string& text);
+    void WriteNullRun(std::size_t count);
+    SerialStatus WriteText(std::string_view text, std::string_view what);
+    SerialResult<std::int32_t> LibraryId(const std::string& libraryName);
+    SerialResult<std::int32_t> NewId();
+
+    BinaryWriter out_;
+    std::int32_t nextId_ = kRootId;
+    std::unordered_map<const void*, std::int32_t> nodeIds_;
+    std::unordered_map<std::string, std::int32_t> stringIds_;
+    std::unordered_map<std::string, std::int32_t> libraryIds_;
+    std::map<std::pair<std::string, std::string>, ClassLayout> layouts_;
+    std::deque<std::pair<Value, std::int32_t>> pending_;
+};
+
+SerialResult<std::int32_t> GraphWriter::NewId() {
+    if (nextId_ == std::numeric_limits<std::int32_t>::max()) {
+        return SerialError{"cannot write the graph: it has more objects than ids"};
+    }
+    return nextId_++;
+}
+
+SerialStatus GraphWriter::WriteText(std::string_view text, std::string_view what) {
+    if (!IsValidUtf8(text)) {
+        return SerialError{"cannot write " + std::string(what) + ": not UTF-8 text"};
+    }
+    if (!out_.WriteString(text)) {
+        return SerialError{"cannot write " + std::string(what) + ": longer than 2^31 bytes"};
+    }
+    return {};
+}
+
+SerialResult<std::int32_t> GraphWriter::LibraryId(const std::string& libraryName) {
+    if (auto found = libraryIds_.find(libraryName); found != libraryIds_.end()) {
+        return found->second;
+    }
+    auto id = NewId();
+    if (!id) {
+        return id;
+    }
+    out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::BinaryLibrary));
+    out_.WriteInt32(id.Value());
+    if (auto written = WriteText(libraryName, "library name '" + libraryName + "'"); !written) {
+        return written.Error();
+    }
+    libraryIds_.emplace(libraryName, id.Value());
+    return id;
+}
+
+SerialResult<std::vector<std::byte>> GraphWriter::Run(const Value& root) {
+    if (auto acyclic = CheckAcyclic(root); !acyclic) {
+        return acyclic.Error();
+    }
+    out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::SerializedStreamHeader));
+    out_.WriteInt32(kRootId);
+    out_.WriteInt32(kHeaderId);
+    out_.WriteInt32(1);  // major version
+    out_.WriteInt32(0);  // minor version
+    if (auto written = WriteRoot(root); !written) {
+        return written.Error();
+    }
+    while (!pending_.empty()) {
+        auto [node, id] = std::move(pending_.front());
+        pending_.pop_front();
+        if (auto written = WriteNode(node, id); !written) {
+            return written.Error();
+        }
+    }
+    out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::MessageEnd));
+    return out_.TakeBytes();
+}
+
+SerialStatus GraphWriter::WriteRoot(const Value& root) {
+    const std::int32_t id = nextId_++;
+    switch (root.GetKind()) {
+        case Value::Kind::Null:
+            return SerialError{"cannot write a graph whose root is null"};
+        case Value::Kind::Primitive:
+            return WriteNode(BoxPrimitive(*root.AsPrimitive()), id);
+        case Value::Kind::String:
+            stringIds_.emplace(*root.AsString(), id);
+            out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::BinaryObjectString));
+            out_.WriteInt32(id);
+            return WriteText(*root.AsString(), "a string");
+        default:
+            nodeIds_.emplace(root.NodeIdentity(), id);
+            return WriteNode(root, id);
+    }
+}
+
+SerialStatus GraphWriter::WriteNode(const Value& node, std::int32_t id) {
+    if (const ClassRecord* record = node.AsRecord()) {
+        return WriteRecord(*record, id);
+    }
+    if (const PrimitiveArray* array = node.AsPrimitiveArray()) {
+        return WritePrimitiveArray(*array, id);
+    }
+    if (const StringArray* array = node.AsStringArray()) {
+        return WriteStringArray(*array, id);
+    }
+    return WriteObjectArray(*node.AsObjectArray(), id);
+}
+
+SerialStatus GraphWriter::WriteRecord(const ClassRecord& record, std::int32_t id) {
+    if (auto counted = CheckCount(record.members.size(), "record " + record.className); !counted) {
+        return counted;
+    }
+    std::set<std::string_view> names;
+    for (const Member& member : record.members) {
+        if (!names.insert(member.name).second) {
+            return SerialError{"cannot write record " + record.className + ": member '" +
+                               member.name + "' appears twice"};
+        }
+    }
+    auto known = layouts_.find({record.className, record.libraryName});
+    bool reuse = known != layouts_.end() && known->second.names.size() == record.members.size();
+    for (std::size_t i = 0; reuse && i < record.members.size(); ++i) {
+        reuse = known->second.names[i] == record.members[i].name &&
+                Fits(known->second.types[i], record.members[i].value);
+    }
+    std::vector<MemberType> types;
+    if (reuse) {
+        out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::ClassWithId));
+        out_.WriteInt32(id);
+        out_.WriteInt32(known->second.id);
+        types = known->second.types;
+    } else {
+        for (const Member& member : record.members) {
+            types.push_back(TypeFor(member.value));
+        }
+        if (auto written = WriteRecordMetadata(record, id, types); !written) {
+            return written;
+        }
+        if (known == layouts_.end()) {
+            ClassLayout layout{id, {}, types};
+            for (const Member& member : record.members) {
+                layout.names.push_back(member.name);
+            }
+            layouts_.emplace(std::pair{record.className, record.libraryName}, std::move(layout));
+        }
+    }
+    for (std::size_t i = 0; i < record.members.size(); ++i) {
+        if (auto written = WriteSlot(types[i], record.members[i].value); !written) {
+            return SerialError{"cannot write member '" + record.members[i].name + "' of record " +
+                               record.className + ": " + written.Error().what};
+        }
+    }
+    return {};
+}
+
+SerialStatus GraphWriter::WriteRecordMetadata(const ClassRecord& record, std::int32_t id,
+                                              const std::vector<MemberType>& types) {
+    // Libraries must be defined before the record that names them, the record's own first.
+    std::int32_t ownLibrary = 0;
+    if (!record.libraryName.empty()) {
+        auto library = LibraryId(record.libraryName);
+        if (!library) {
+            return library.Error();
+        }
+        ownLibrary = library.Value();
+    }
+    for (const MemberType& type : types) {
+        if (type.type == BinaryType::Class) {
+            if (auto library = LibraryId(type.libraryName); !library) {
+                return library.Error();
+            }
+        }
+    }
+    const bool system = record.libraryName.empty();
+    out_.WriteUInt8(static_cast<std::uint8_t>(system ? RecordType::SystemClassWithMembersAndTypes
+                                                     : RecordType::ClassWithMembersAndTypes));
+    out_.WriteInt32(id);
+    if (auto written = WriteText(record.className, "a class name"); !written) {
+        return written;
+    }
+    out_.WriteInt32(static_cast<std::int32_t>(record.members.size()));
+    for (const Member& member : record.members) {
+        if (auto written = WriteText(member.name, "a member name"); !written) {
+            return written;
+        }
+    }
+    for (const MemberType& type : types) {
+        out_.WriteUInt8(static_cast<std::uint8_t>(type.type));
+    }
+    for (const MemberType& type : types) {
+        if (type.type == BinaryType::Primitive || type.type == BinaryType::PrimitiveArray) {
+            out_.WriteUInt8(static_cast<std::uint8_t>(type.primitive));
+        } else if (type.type == BinaryType::SystemClass || type.type == BinaryType::Class) {
+            if (auto written = WriteText(type.className, "a class name"); !written) {
+                return written;
+            }
+            if (type.type == BinaryType::Class) {
+                out_.WriteInt32(libraryIds_.at(type.libraryName));
+            }
+        }
+    }
+    if (!system) {
+        out_.WriteInt32(ownLibrary);
+    }
+    return {};
+}
+
+SerialStatus GraphWriter::WriteSlot(const MemberType& type, const Value& value) {
+    if (type.type == BinaryType::Primitive) {
+        return WritePrimitive(out_, *value.AsPrimitive());
+    }
+    switch (value.GetKind()) {
+        case Value::Kind::Null:
+            out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::ObjectNull));
+            return {};
+        case Value::Kind::Primitive:
+            out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::MemberPrimitiveTyped));
+            out_.WriteUInt8(static_cast<std::uint8_t>(TypeOf(*value.AsPrimitive())));
+            return WritePrimitive(out_, *value.AsPrimitive());
+        case Value::Kind::String:
+            return WriteStringValue(*value.AsString());
+        default:
+            break;
+    }
+    auto [known, inserted] = nodeIds_.try_emplace(value.NodeIdentity(), 0);
+    if (inserted) {
+        auto id = NewId();
+        if (!id) {
+            return id.Error();
+        }
+        known->second = id.Value();
+        pending_.emplace_back(value, id.Value());
+    }
+    out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::MemberReference));
+    out_.WriteInt32(known->second);
+    return {};
+}
+
+SerialStatus GraphWriter::WriteStringValue(const std::string& text) {
+    if (auto known = stringIds_.find(text); known != stringIds_.end()) {
+        out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::MemberReference));
+        out_.WriteInt32(known->second);
+        return {};
+    }
+    auto id = NewId();
+    if (!id) {
+        return id.Error();
+    }
+    stringIds_.emplace(text, id.Value());
+    out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::BinaryObjectString));
+    out_.WriteInt32(id.Value());
+    return WriteText(text, "a string");
+}
+
+void GraphWriter::WriteNullRun(std::size_t count) {
+    if (count == 1) {
+        out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::ObjectNull));
+    } else if (count <= kMaxNullRun256) {
+        out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256));
+        out_.WriteUInt8(static_cast<std::uint8_t>(count));
+    } else {
+        out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::ObjectNullMultiple));
+        out_.WriteInt32(static_cast<std::int32_t>(count));
+    }
+}
+
+SerialStatus GraphWriter::WritePrimitiveArray(const PrimitiveArray& array, std::int32_t id) {
+    if (auto counted = CheckCount(array.elements.size(), "an array"); !counted) {
+        return counted;
+    }
+    out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::ArraySinglePrimitive));
+    out_.WriteInt32(id);
+    out_.WriteInt32(static_cast<std::int32_t>(array.elements.size()));
+    out_.WriteUInt8(static_cast<std::uint8_t>(array.elementType));
+    for (const PrimitiveValue& element : array.elements) {
+        if (TypeOf(element) != array.elementType) {
+            return SerialError{
+                "cannot write a " + std::string(PrimitiveTypeName(array.elementType)) +
+                " array holding a " + std::string(PrimitiveTypeName(TypeOf(element)))};
+        }
+        if (auto written = WritePrimitive(out_, element); !written) {
+            return written;
+        }
+    }
+    return {};
+}
+
+SerialStatus GraphWriter::WriteStringArray(const StringArray& array, std::int32_t id) {
+    if (auto counted = CheckCount(array.elements.size(), "an array"); !counted) {
+        return counted;
+    }
+    out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::ArraySingleString));
+    out_.WriteInt32(id);
+    out_.WriteInt32(static_cast<std::int32_t>(array.elements.size()));
+    std::size_t nulls = 0;
+    for (const std::optional<std::string>& element : array.elements) {
+        if (!element.has_value()) {
+            ++nulls;
+            continue;
+        }
+        if (nulls > 0) {
+            WriteNullRun(std::exchange(nulls, 0));
+        }
+        if (auto written = WriteStringValue(*element); !written) {
+            return written;
+        }
+    }
+    if (nulls > 0) {
+        WriteNullRun(nulls);
+    }
+    return {};
+}
+
+SerialStatus GraphWriter::WriteObjectArray(const ObjectArray& array, std::int32_t id) {
+    if (auto counted = CheckCount(array.elements.size(), "an array"); !counted) {
+        return counted;
+    }
+    out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::ArraySingleObject));
+    out_.WriteInt32(id);
+    out_.WriteInt32(static_cast<std::int32_t>(array.elements.size()));
+    const MemberType anything{};
+    std::size_t nulls = 0;
+    for (const Value& element : array.elements) {
+        if (element.IsNull()) {
+            ++nulls;
+            continue;
+        }
+        if (nulls > 0) {
+            WriteNullRun(std::exchange(nulls, 0));
+        }
+        if (auto written = WriteSlot(anything, element); !written) {
+            return written;
+        }
+    }
+    if (nulls > 0) {
+        WriteNullRun(nulls);
+    }
+    return {};
+}
+
+}  // namespace
+
+SerialResult<std::vector<std::byte>> WriteGraph(const Value& root) {
+    return GraphWriter().Run(root);
+}
+
+}  // namespace engine::nrbf
