@@ -278,12 +278,15 @@ TEST(Reflection, RegisteringANameTwiceLogsAnErrorAndTheLaterWins) {
     struct Second {
         std::int32_t b = 0;
     };
+    // A fresh name each run, so that repeating the test starts clean.
+    static int run = 0;
+    const std::string name = "Test.Reflection.Twice" + std::to_string(++run);
     LogCapture log;
-    RegisterType<First>("Test.Reflection.Twice").Field("A", &First::a);
+    RegisterType<First>(name).Field("A", &First::a);
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
-    RegisterType<Second>("Test.Reflection.Twice").Field("B", &Second::b);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Test.Reflection.Twice"));
-    const TypeDescription* d = TypeRegistry::Find("Test.Reflection.Twice");
+    RegisterType<Second>(name).Field("B", &Second::b);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Type '" + name + "' is registered twice"));
+    const TypeDescription* d = TypeRegistry::Find(name);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->CppType(), std::type_index(typeid(Second)));
     EXPECT_NE(d->FindField("B"), nullptr);
