@@ -101,12 +101,10 @@ bool ReadColor(const json& j, Color& c) {
     }
     float v[4] = {c.r, c.g, c.b, c.a};
     if (j.is_array() && j.size() == 3) {
+        // Three channels mean an opaque colour.
         v[3] = 1.0f;
-        for (std::size_t i = 0; i < 3; ++i) {
-            if (!j[i].is_number()) {
-                return false;
-            }
-            v[i] = j[i].get<float>();
+        if (!ReadFloats(j, v, {"r", "g", "b"})) {
+            return false;
         }
     } else if (!ReadFloats(j, v, {"r", "g", "b", "a"})) {
         return false;
@@ -282,24 +280,12 @@ void ReadFields(const TypeDescription& type, void* object, const json& j, JsonRe
         return;
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
-        const FieldDescription* field = type.FindField(it.key());
-        if (field == nullptr || (field->flags & flags) == 0) {
+        const TypeDescription::FieldAt at = type.LocateField(it.key(), object);
+        if (at.field == nullptr || (at.field->flags & flags) == 0) {
             ctx.Warn(Format("{0} has no field '{1}'; it is ignored", type.Name(), it.key()));
             continue;
         }
-        // Find the declaring type's view of the object for the address.
-        void* owner = object;
-        for (const TypeDescription* t = &type; t; t = t->Base()) {
-            bool declaredHere = false;
-            for (const FieldDescription& f : t->OwnFields()) {
-                declaredHere = declaredHere || &f == field;
-            }
-            if (declaredHere) {
-                break;
-            }
-            owner = t->upcast_ ? t->upcast_(owner) : owner;
-        }
-        ReadValue(*field->type, field->address(owner), it.value(), ctx, field->name);
+        ReadValue(*at.field->type, at.address, it.value(), ctx, at.field->name);
     }
 }
 

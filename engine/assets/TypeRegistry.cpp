@@ -75,6 +75,24 @@ const FieldDescription* TypeDescription::FindField(std::string_view fieldName) c
     return nullptr;
 }
 
+TypeDescription::FieldAt TypeDescription::LocateField(std::string_view fieldName,
+                                                      void* object) const {
+    // Walks the chain as ForEachField does, so each field's address is taken
+    // in the view of the type that declares it.
+    for (const TypeDescription* t = this; t; t = t->Base()) {
+        for (const FieldDescription& f : t->fields_) {
+            if (f.name == fieldName) {
+                return {&f, f.address(object)};
+            }
+        }
+        if (t->upcast_ == nullptr) {
+            break;
+        }
+        object = t->upcast_(object);
+    }
+    return {};
+}
+
 TypeDescription& TypeRegistry::Add(std::string name, std::type_index cppType) {
     Registry& r = GetRegistry();
     auto it = r.byName.find(name);
@@ -125,10 +143,6 @@ std::vector<const TypeDescription*> TypeRegistry::All() {
         out.push_back(d.get());
     }
     return out;
-}
-
-Described Describe(Object& object) {
-    return {TypeRegistry::FindFor(object), dynamic_cast<void*>(&object)};
 }
 
 }  // namespace engine

@@ -70,6 +70,13 @@ public:
                       const std::function<void(const FieldDescription&, void*)>& visit) const;
     // The field of that name here or in a base, or null.
     [[nodiscard]] const FieldDescription* FindField(std::string_view name) const;
+    // The same field and its address in `object` (an object of exactly this
+    // type); {null, null} when no such field exists.
+    struct FieldAt {
+        const FieldDescription* field = nullptr;
+        void* address = nullptr;
+    };
+    [[nodiscard]] FieldAt LocateField(std::string_view name, void* object) const;
 
     // Filled in by RegisterType and TypeBuilder.
     std::vector<FieldDescription> fields_;
@@ -158,7 +165,6 @@ struct Described {
     const TypeDescription* type = nullptr;
     void* address = nullptr;
 };
-[[nodiscard]] Described Describe(Object& object);
 template <class T>
 [[nodiscard]] Described Describe(T& value) {
     if constexpr (std::is_polymorphic_v<T>) {
