@@ -24,7 +24,7 @@ bool JsonUtility::FromJsonOverwrite(std::string_view text, Described object,
         return false;
     }
     ctx.where = object.type->Name();
-    ctx.loadAsset = [](std::string_view path) { return Resources::LoadAsset(path); };
+    ctx.loadAsset = &Resources::LoadAsset;
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         ctx.Warn("not a JSON object");

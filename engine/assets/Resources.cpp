@@ -1,9 +1,7 @@
 #include "engine/assets/Resources.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +10,8 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
+#include "engine/core/StringCase.h"
+#include "engine/serialization/AtomicFile.h"
 
 namespace engine {
 
@@ -30,20 +30,17 @@ struct State {
     std::vector<std::pair<std::string, Resources::Loader>> loaders;
 };
 
+// Authored resources are small; the bound keeps a stray huge file from
+// being read whole into memory.
+constexpr std::size_t kMaxResourceBytes = 64u * 1024u * 1024u;
+
 State& GetState() {
     static State state;
     return state;
 }
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 std::string Normalize(std::string_view path) {
-    std::string p = Lower(path);
+    std::string p = ToLowerAscii(path);
     std::replace(p.begin(), p.end(), '\\', '/');
     while (!p.empty() && p.front() == '/') {
         p.erase(p.begin());
@@ -56,7 +53,7 @@ std::string Normalize(std::string_view path) {
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() &&
-           Lower(text.substr(text.size() - suffix.size())) == suffix;
+           EqualsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 // The resource path of a file: relative, '/'-separated, suffix removed.
@@ -104,14 +101,6 @@ void BuildIndex(State& s) {
     }
 }
 
-std::string ReadText(const fs::path& file, bool& ok) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    ok = static_cast<bool>(in) || in.eof();
-    return buffer.str();
-}
-
 std::shared_ptr<Asset> LoadJsonAsset(const fs::path& file, std::string_view path,
                                      const std::string& text) {
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
@@ -134,7 +123,7 @@ std::shared_ptr<Asset> LoadJsonAsset(const fs::path& file, std::string_view path
         JsonReadContext ctx;
         ctx.file = file.string();
         ctx.where = typeName;
-        ctx.loadAsset = [](std::string_view p) { return Resources::LoadAsset(p); };
+        ctx.loadAsset = &Resources::LoadAsset;
         if (doc.contains("fields")) {
             Described d = Describe(*asset);
             ReadFields(*type, d.address, doc["fields"], ctx, kAuthored);
@@ -151,12 +140,13 @@ std::shared_ptr<Asset> LoadFile(State& s, const fs::path& file, std::string_view
             return it->second(file, path);
         }
     }
-    bool ok = false;
-    std::string text = ReadText(file, ok);
-    if (!ok) {
-        Debug::LogWarningFormat("Resource '{0}': {1} could not be read", path, name);
+    const auto bytes = ReadFileBytes(file, kMaxResourceBytes);
+    if (!bytes.Ok()) {
+        Debug::LogWarningFormat("Resource '{0}': {1} could not be read: {2}", path, name,
+                                bytes.Error().Message());
         return nullptr;
     }
+    std::string text(reinterpret_cast<const char*>(bytes.Value().data()), bytes.Value().size());
     if (EndsWith(name, ".json")) {
         return LoadJsonAsset(file, path, text);
     }
@@ -177,7 +167,7 @@ const fs::path& Resources::Root() {
 }
 
 void Resources::RegisterLoader(std::string suffix, Loader loader) {
-    GetState().loaders.emplace_back(Lower(suffix), std::move(loader));
+    GetState().loaders.emplace_back(ToLowerAscii(suffix), std::move(loader));
 }
 
 std::shared_ptr<Asset> Resources::LoadAsset(std::string_view path) {

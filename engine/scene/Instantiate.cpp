@@ -1,6 +1,5 @@
 #include "engine/scene/Instantiate.h"
 
-#include "engine/assets/Resources.h"
 #include "engine/core/World.h"
 #include "engine/scene/ObjectBuilder.h"
 
@@ -16,8 +15,7 @@ GameObject& BuildCopy(const nlohmann::json& root, const std::string& file, Trans
         scene = &world.CreateScene("Untitled");
     }
     ObjectBuilder builder(world, *scene, file);
-    builder.loadTemplate = [](std::string_view path) { return Resources::Load<Template>(path); };
-    builder.Context().loadAsset = [](std::string_view path) { return Resources::LoadAsset(path); };
+    builder.LoadFromResources();
     GameObject* copy = builder.BuildObjectTree(root, parentObject);
     if (copy == nullptr) {
         // The original could not be built at all (not an object): an empty

@@ -1,5 +1,6 @@
 #include "engine/scene/ObjectBuilder.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
@@ -26,6 +27,11 @@ std::string StringOr(const json& j, const char* key, std::string fallback) {
 ObjectBuilder::ObjectBuilder(World& world, Scene& scene, std::string file)
     : world_(world), scene_(scene) {
     ctx_.file = std::move(file);
+}
+
+void ObjectBuilder::LoadFromResources() {
+    loadTemplate = [](std::string_view path) { return Resources::Load<Template>(path); };
+    ctx_.loadAsset = &Resources::LoadAsset;
 }
 
 GameObject* ObjectBuilder::BuildObjectTree(const json& object, GameObject* parent) {

@@ -44,6 +44,8 @@ public:
 
     // Loads templates named by instances (unset: instances are warnings).
     std::function<std::shared_ptr<Template>(std::string_view path)> loadTemplate;
+    // Takes templates and assets from Resources, as scenes and copies do.
+    void LoadFromResources();
 
     // Builds one object (and its subtree) under `parent` (null: a root of
     // the scene). Either way the object counts as a root of this build: its

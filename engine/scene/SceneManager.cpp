@@ -1,12 +1,12 @@
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "engine/assets/Resources.h"
-#include "engine/assets/Template.h"
 #include "engine/core/Debug.h"
+#include "engine/core/StringCase.h"
 #include "engine/scene/ObjectBuilder.h"
+#include "engine/serialization/AtomicFile.h"
 
 namespace engine {
 
@@ -17,30 +17,23 @@ namespace {
 
 constexpr int kSceneFormatVersion = 1;
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
+// Scene files and the build list are small; the bound keeps a stray huge
+// file from being read whole into memory.
+constexpr std::size_t kMaxSceneFileBytes = 256u * 1024u * 1024u;
 
 bool ParseFile(const fs::path& file, json& out) {
-    std::ifstream in(file);
-    if (!in) {
-        Debug::LogErrorFormat("Cannot open {0}", file.string());
+    const auto bytes = ReadFileBytes(file, kMaxSceneFileBytes);
+    if (!bytes.Ok()) {
+        Debug::LogErrorFormat("Cannot read {0}: {1}", file.string(), bytes.Error().Message());
         return false;
     }
-    out = json::parse(in, nullptr, false);
+    const auto* begin = reinterpret_cast<const char*>(bytes.Value().data());
+    out = json::parse(begin, begin + bytes.Value().size(), nullptr, false);
     if (out.is_discarded()) {
         Debug::LogErrorFormat("{0} is not valid JSON", file.string());
         return false;
     }
     return true;
-}
-
-void Configure(ObjectBuilder& builder) {
-    builder.loadTemplate = [](std::string_view path) { return Resources::Load<Template>(path); };
-    builder.Context().loadAsset = [](std::string_view path) { return Resources::LoadAsset(path); };
 }
 
 const json& ObjectsOf(const json& doc, const std::string& file) {
@@ -107,7 +100,7 @@ bool SceneManager::LoadBuildList(const fs::path& contentRoot) {
 
 int SceneManager::BuildIndexOf(std::string_view name) const {
     for (std::size_t i = 0; i < buildList_.size(); ++i) {
-        if (SameIgnoringCase(buildList_[i], name)) {
+        if (EqualsIgnoringCase(buildList_[i], name)) {
             return static_cast<int>(i);
         }
     }
@@ -165,7 +158,7 @@ Scene* SceneManager::LoadSceneFromJson(const json& doc, std::string name, std::s
     Scene& scene = world_.CreateScene(std::move(name));
     scene.SetPath(file);
     ObjectBuilder builder(world_, scene, file);
-    Configure(builder);
+    builder.LoadFromResources();
     for (const json& object : ObjectsOf(doc, file)) {
         builder.BuildObjectTree(object, nullptr);
     }
@@ -191,10 +184,11 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     scene.SetLoaded(false);
     op->sceneHandle_ = scene.Handle();
     load->op = op;
+    load->objects = &ObjectsOf(load->doc, load->file);
     load->sceneHandle = scene.Handle();
     load->mode = mode;
     load->builder = std::make_unique<ObjectBuilder>(world_, scene, load->file);
-    Configure(*load->builder);
+    load->builder->LoadFromResources();
     loads_.push_back(std::move(load));
     return op;
 }
@@ -207,7 +201,7 @@ void SceneManager::StepLoad(PendingLoad& load) {
         load.op->Complete(false);
         return;
     }
-    const json& objects = ObjectsOf(load.doc, load.file);
+    const json& objects = *load.objects;
     const std::size_t end =
         std::min(objects.size(), load.next + static_cast<std::size_t>(objectsPerFrame_));
     for (; load.next < end; ++load.next) {
@@ -266,7 +260,7 @@ Scene* SceneManager::GetSceneAt(std::size_t index) const {
 
 Scene* SceneManager::GetSceneByName(std::string_view name) const {
     for (Scene* scene : world_.LoadedScenes()) {
-        if (SameIgnoringCase(scene->Name(), name)) {
+        if (EqualsIgnoringCase(scene->Name(), name)) {
             return scene;
         }
     }

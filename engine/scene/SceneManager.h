@@ -96,6 +96,8 @@ private:
     struct PendingLoad {
         std::shared_ptr<AsyncOperation> op;
         nlohmann::json doc;
+        // The document's object list, checked once when the load begins.
+        const nlohmann::json* objects = nullptr;
         std::string file;
         int sceneHandle = 0;
         LoadSceneMode mode = LoadSceneMode::Single;

@@ -182,6 +182,24 @@ TEST_F(Scenes, BackgroundLoadCreatesEverythingBeforeAnyStartAtTimeScaleZero) {
     EXPECT_EQ(manager.SceneCount(), 2u);
 }
 
+TEST_F(Scenes, BackgroundLoadReportsAProblemWithTheFileOnce) {
+    Write(root / "scenes/Big.json", R"({"version": 2, "objects": [)" + Object("a", 1) + "," +
+                                        Object("b", 2) + "," + Object("c", 3) + "]}");
+    LogCapture log;
+    manager.SetObjectsPerFrame(1);
+    auto op = manager.LoadSceneAsync("Big", LoadSceneMode::Additive);
+    for (int i = 0; i < 10 && !op->IsDone(); ++i) {
+        world.Step(1.0f / 30);
+    }
+    ASSERT_TRUE(op->IsDone());
+    std::size_t versionWarnings = 0;
+    for (const LogEntry& e : log.Entries()) {
+        versionWarnings += e.message.find("scene format version 2") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(versionWarnings, 1u) << "the file is checked once, not on every frame of the load";
+    EXPECT_EQ(manager.GetSceneByName("Big")->RootCount(), 3u);
+}
+
 TEST_F(Scenes, UnloadsRunOnePerFrame) {
     manager.LoadScene("Boot");
     Scene* a = manager.LoadScene("Level_01", LoadSceneMode::Additive);
