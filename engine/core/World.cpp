@@ -80,6 +80,9 @@ World* World::CurrentOrNull() {
 
 void World::Step(float unscaledDelta) {
     clock_.BeginFrame(unscaledDelta);
+    for (auto& s : services_) {
+        s->BeginFrame();
+    }
     RunStarts();
     while (clock_.NextFixedStep()) {
         fixed_.Run([](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
@@ -138,6 +141,9 @@ void World::UnloadScene(Scene& scene) {
     if (it == scenes_.end()) {
         Debug::LogWarningFormat("Scene '{0}' is not loaded", scene.Name());
         return;
+    }
+    for (auto& s : services_) {
+        s->SceneUnloading(scene);
     }
     // Roots from the last to the first, like a stack of things built.
     while (!scene.roots_.empty()) {

@@ -27,6 +27,8 @@ class World;
 class WorldService {
 public:
     virtual ~WorldService() = default;
+    // First thing in each frame, before any fixed step (input sampling).
+    virtual void BeginFrame() {}
     // After the FixedUpdate calls of each fixed step (trigger contacts).
     virtual void FixedStep() {}
     // Before Update (interface pointer events).
@@ -39,9 +41,12 @@ public:
     virtual void Render() {}
     // A game object is about to be destroyed (before its components' OnDestroy).
     virtual void ObjectDestroying(GameObject&) {}
+    // A scene is about to be unloaded; its objects still exist.
+    virtual void SceneUnloading(Scene&) {}
 };
 
 // Owns the loaded scenes and runs the frame on one thread:
+//  0. the services' BeginFrame;
 //  1. fixed steps at the fixed rate of scaled time: FixedUpdate, then the
 //     services' FixedStep (trigger contacts); none at time scale 0;
 //  2. the services' PointerEvents;

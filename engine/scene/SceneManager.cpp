@@ -166,6 +166,7 @@ Scene* SceneManager::LoadSceneFromJson(const json& doc, std::string name, std::s
         world_.SetActiveScene(scene);
     }
     builder.Finish();
+    sceneLoaded.Invoke(scene, mode);
     return &scene;
 }
 
@@ -219,6 +220,7 @@ void SceneManager::StepLoad(PendingLoad& load) {
     }
     scene->SetLoaded(true);
     load.builder->Finish();
+    sceneLoaded.Invoke(*scene, load.mode);
     load.op->Complete(true);
 }
 

@@ -92,6 +92,11 @@ public:
 
     void Animate() override;
 
+    // A scene finished loading: every object exists and has had Awake and
+    // OnEnable, none has had Start. Fired for loads at once and in the
+    // background, before the load's operation completes.
+    Event<Scene&, LoadSceneMode> sceneLoaded;
+
 private:
     struct PendingLoad {
         std::shared_ptr<AsyncOperation> op;

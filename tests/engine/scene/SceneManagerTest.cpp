@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,47 @@ TEST_F(Scenes, BackgroundLoadReportsAProblemWithTheFileOnce) {
     }
     EXPECT_EQ(versionWarnings, 1u) << "the file is checked once, not on every frame of the load";
     EXPECT_EQ(manager.GetSceneByName("Big")->RootCount(), 3u);
+}
+
+// A service that records the scene hooks the world calls.
+class SceneHooks : public WorldService {
+public:
+    explicit SceneHooks(std::shared_ptr<Log> log) : log_(std::move(log)) {}
+    void BeginFrame() override { log_->push_back("frame"); }
+    void SceneUnloading(Scene& scene) override {
+        log_->push_back("unloading " + scene.Name() + " roots " +
+                        std::to_string(scene.RootCount()));
+    }
+
+private:
+    std::shared_ptr<Log> log_;  // shared: the world outlives the test body
+};
+
+TEST_F(Scenes, LoadedEventAfterAwakeBeforeStartAndUnloadingHookWhileObjectsExist) {
+    auto shared = std::make_shared<Log>();
+    Log& log = *shared;
+    world.AddService<SceneHooks>(shared);
+    manager.sceneLoaded.Add([&](Scene& scene, LoadSceneMode mode) {
+        log.push_back("loaded " + scene.Name() +
+                      (mode == LoadSceneMode::Single ? " single" : " added") + " awakes " +
+                      std::to_string(CountHook("Awake")) + " starts " +
+                      std::to_string(CountHook("Start")));
+    });
+    manager.LoadScene("Level_01");
+    manager.SetObjectsPerFrame(4);
+    auto op = manager.LoadSceneAsync("Big", LoadSceneMode::Additive);
+    world.Step(1.0f / 30);
+    world.Step(1.0f / 30);
+    ASSERT_TRUE(op->IsDone());
+    manager.LoadScene("Boot");
+    const Log expected{"loaded Level_01 single awakes 2 starts 0",
+                       "frame",
+                       "frame",
+                       "loaded Big added awakes 9 starts 2",
+                       "unloading Level_01 roots 2",
+                       "unloading Big roots 7",
+                       "loaded Boot single awakes 10 starts 9"};
+    EXPECT_EQ(log, expected);
 }
 
 TEST_F(Scenes, UnloadsRunOnePerFrame) {
