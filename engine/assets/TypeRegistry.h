@@ -21,6 +21,8 @@ namespace engine {
 enum FieldFlags : std::uint32_t {
     kAuthored = 1u << 0,
     kSaved = 1u << 1,
+    // A std::vector field stored in binary object graphs as an array, not a list.
+    kStoredAsArray = 1u << 2,
 };
 
 struct FieldDescription {
