@@ -75,6 +75,27 @@ const FieldDescription* TypeDescription::FindField(std::string_view fieldName) c
     return nullptr;
 }
 
+void TypeDescription::ForEachProperty(
+    void* object, const std::function<void(const PropertyDescription&, void*)>& visit) const {
+    if (const TypeDescription* base = Base(); base && upcast_) {
+        base->ForEachProperty(upcast_(object), visit);
+    }
+    for (const PropertyDescription& p : properties_) {
+        visit(p, object);
+    }
+}
+
+const PropertyDescription* TypeDescription::FindProperty(std::string_view propertyName) const {
+    for (const TypeDescription* t = this; t; t = t->Base()) {
+        for (const PropertyDescription& p : t->properties_) {
+            if (p.name == propertyName) {
+                return &p;
+            }
+        }
+    }
+    return nullptr;
+}
+
 TypeDescription::FieldAt TypeDescription::LocateField(std::string_view fieldName,
                                                       void* object) const {
     // Walks the chain as ForEachField does, so each field's address is taken

@@ -23,14 +23,33 @@ enum FieldFlags : std::uint32_t {
     kSaved = 1u << 1,
     // A std::vector field stored in binary object graphs as an array, not a list.
     kStoredAsArray = 1u << 2,
+    // Declared private: subclasses do not see it (stored members of a derived
+    // type leave out a base's private ones).
+    kPrivate = 1u << 3,
 };
 
 struct FieldDescription {
     std::string name;
     const ValueType* type;
     std::uint32_t flags;
-    // The field inside an object of exactly the type that declares it.
+    // The field inside an object of exactly the type that declares it. A
+    // static field ignores the owner.
     std::function<void*(void* owner)> address;
+    bool isStatic = false;
+};
+
+// A value reached through a getter and, when writable, a setter. Both take
+// the owner as an object of exactly the declaring type.
+struct PropertyDescription {
+    std::string name;
+    const ValueType* type;
+    std::uint32_t flags;
+    // Copies the current value into `out`, a value of `type`.
+    std::function<void(const void* owner, void* out)> get;
+    // Sets the value from `in`; empty for a property without a setter.
+    std::function<void(void* owner, const void* in)> set;
+
+    [[nodiscard]] bool CanWrite() const { return static_cast<bool>(set); }
 };
 
 // Enum names for text files; values without a name are read and written
@@ -80,8 +99,25 @@ public:
     };
     [[nodiscard]] FieldAt LocateField(std::string_view name, void* object) const;
 
+    // Only this type's own properties, in declaration order.
+    [[nodiscard]] const std::vector<PropertyDescription>& OwnProperties() const {
+        return properties_;
+    }
+    // Every property, the bases' first, each with the owner in the view of
+    // the type that declares it.
+    void ForEachProperty(void* object,
+                         const std::function<void(const PropertyDescription&, void*)>& visit) const;
+    // The property of that name here or in a base, or null.
+    [[nodiscard]] const PropertyDescription* FindProperty(std::string_view name) const;
+    // `object` (exactly this type) in the view of the base type; null when
+    // the type has no registered base.
+    [[nodiscard]] void* AsBase(void* object) const {
+        return upcast_ != nullptr && Base() != nullptr ? upcast_(object) : nullptr;
+    }
+
     // Filled in by RegisterType and TypeBuilder.
     std::vector<FieldDescription> fields_;
+    std::vector<PropertyDescription> properties_;
     std::string name_;
     std::type_index cppType_ = typeid(void);
     std::type_index baseType_ = typeid(void);
@@ -138,7 +174,49 @@ public:
         return *this;
     }
 
+    // A static member variable, listed with the type's fields.
+    template <class M>
+    TypeBuilder& StaticField(std::string name, M* variable, std::uint32_t flags = kAuthored) {
+        FieldDescription field{std::move(name), &ValueTypeOf<M>(), flags,
+                               [variable](void*) -> void* { return variable; }};
+        field.isStatic = true;
+        d_.fields_.push_back(std::move(field));
+        return *this;
+    }
+
+    // A read-only property: `R (T::*)() const`, R a value or a const reference.
+    template <class R>
+    TypeBuilder& Property(std::string name, R (T::*getter)() const,
+                          std::uint32_t flags = kAuthored) {
+        using M = std::remove_cvref_t<R>;
+        d_.properties_.push_back(PropertyDescription{
+            std::move(name), &ValueTypeOf<M>(), flags, MakeGetter<M>(getter), {}});
+        return *this;
+    }
+
+    // A property with a setter `void (T::*)(P)`, P a value or a const reference.
+    template <class R, class P>
+    TypeBuilder& Property(std::string name, R (T::*getter)() const, void (T::*setter)(P),
+                          std::uint32_t flags = kAuthored) {
+        using M = std::remove_cvref_t<R>;
+        static_assert(std::is_same_v<M, std::remove_cvref_t<P>>,
+                      "a property's getter and setter take the same type");
+        d_.properties_.push_back(
+            PropertyDescription{std::move(name), &ValueTypeOf<M>(), flags, MakeGetter<M>(getter),
+                                [setter](void* owner, const void* in) {
+                                    (static_cast<T*>(owner)->*setter)(*static_cast<const M*>(in));
+                                }});
+        return *this;
+    }
+
 private:
+    template <class M, class G>
+    static std::function<void(const void*, void*)> MakeGetter(G getter) {
+        return [getter](const void* owner, void* out) {
+            *static_cast<M*>(out) = (static_cast<const T*>(owner)->*getter)();
+        };
+    }
+
     TypeDescription& d_;
 };
 

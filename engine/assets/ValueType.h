@@ -72,6 +72,29 @@ struct ValueType {
     // AssetRef
     std::shared_ptr<Asset> (*assetGet)(const void* value) = nullptr;
     bool (*assetAssign)(void* value, const std::shared_ptr<Asset>& asset) = nullptr;
+
+    // A default-constructed value on the heap, and freeing it (temporaries
+    // for properties, which hand out copies); null for a type that cannot be
+    // default-constructed.
+    void* (*construct)() = nullptr;
+    void (*destroy)(void* value) = nullptr;
+};
+
+// One default-constructed value of a type only known by its ValueType,
+// freed with the box.
+class ValueBox {
+public:
+    explicit ValueBox(const ValueType& type) : type_(&type), value_(type.construct()) {}
+    ~ValueBox() { type_->destroy(value_); }
+    ValueBox(const ValueBox&) = delete;
+    ValueBox& operator=(const ValueBox&) = delete;
+
+    [[nodiscard]] void* Get() const { return value_; }
+    [[nodiscard]] const ValueType& Type() const { return *type_; }
+
+private:
+    const ValueType* type_;
+    void* value_;
 };
 
 template <class T>
@@ -99,6 +122,10 @@ namespace detail {
 template <class T>
 ValueType MakeValueType() {
     ValueType t{};
+    if constexpr (std::is_default_constructible_v<T>) {
+        t.construct = []() -> void* { return new T(); };
+        t.destroy = [](void* v) { delete static_cast<T*>(v); };
+    }
     if constexpr (std::is_same_v<T, bool>) {
         t.kind = ValueKind::Bool, t.name = "bool";
     } else if constexpr (std::is_enum_v<T>) {

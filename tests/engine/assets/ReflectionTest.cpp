@@ -296,3 +296,85 @@ TEST(Reflection, RegisteringANameTwiceLogsAnErrorAndTheLaterWins) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Properties reach values through accessors; static fields ignore the owner.
+class Lamp : public Behaviour {
+public:
+    [[nodiscard]] float Brightness() const { return brightness_; }
+    void SetBrightness(float value) { brightness_ = value < 0 ? 0 : value; }
+    [[nodiscard]] const std::string& Label() const { return label_; }
+    void SetLabel(const std::string& value) { label_ = value + "!"; }
+    [[nodiscard]] bool Broken() const { return brightness_ == 0; }
+
+    static inline float sharedHours = 1.5f;
+
+private:
+    float brightness_ = 1.0f;
+    std::string label_ = "lamp";
+};
+
+class BigLamp final : public Noisy, public Lamp {};
+
+const bool kLampRegistered = [] {
+    RegisterType<Lamp>("Test.Reflection.Lamp")
+        .Base<Behaviour>()
+        .Property("Brightness", &Lamp::Brightness, &Lamp::SetBrightness, kSaved)
+        .Property("Label", &Lamp::Label, &Lamp::SetLabel)
+        .Property("Broken", &Lamp::Broken, kSaved | kPrivate)
+        .StaticField("sharedHours", &Lamp::sharedHours, kSaved);
+    RegisterType<BigLamp>("Test.Reflection.BigLamp").Base<Lamp>();
+    return true;
+}();
+
+TEST(Reflection, PropertiesGoThroughTheirAccessorsInTheDeclaringTypesView) {
+    BigLamp lamp;  // Lamp sits at a non-zero offset inside BigLamp
+    auto [type, self] = Describe(lamp);
+    ASSERT_NE(type, nullptr);
+    std::vector<std::string> seen;
+    type->ForEachProperty(self, [&](const PropertyDescription& p, void* owner) {
+        seen.push_back(p.name);
+        if (p.name == "Brightness") {
+            ValueBox value(*p.type);
+            p.get(owner, value.Get());
+            EXPECT_EQ(*static_cast<float*>(value.Get()), 1.0f);
+            *static_cast<float*>(value.Get()) = -3.0f;
+            p.set(owner, value.Get());
+        }
+        if (p.name == "Label") {
+            ValueBox value(*p.type);
+            *static_cast<std::string*>(value.Get()) = "desk";
+            p.set(owner, value.Get());
+        }
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"Brightness", "Label", "Broken"}));
+    EXPECT_EQ(lamp.Brightness(), 0.0f) << "the setter ran, with its own rule";
+    EXPECT_EQ(lamp.Label(), "desk!");
+
+    const PropertyDescription* broken = type->FindProperty("Broken");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_FALSE(broken->CanWrite());
+    EXPECT_EQ(broken->flags, kSaved | kPrivate);
+    EXPECT_EQ(type->FindProperty("Missing"), nullptr);
+    EXPECT_TRUE(type->OwnProperties().empty()) << "the properties are the base's own";
+    EXPECT_EQ(static_cast<void*>(static_cast<Lamp*>(&lamp)), type->AsBase(self));
+}
+
+TEST(Reflection, StaticFieldsAreSharedByEveryObject) {
+    Lamp a;
+    Lamp b;
+    const TypeDescription* type = TypeRegistry::Find("Test.Reflection.Lamp");
+    ASSERT_NE(type, nullptr);
+    auto at = type->LocateField("sharedHours", &a);
+    ASSERT_NE(at.field, nullptr);
+    EXPECT_TRUE(at.field->isStatic);
+    *static_cast<float*>(at.address) = 4.0f;
+    EXPECT_EQ(Lamp::sharedHours, 4.0f);
+    EXPECT_EQ(type->LocateField("sharedHours", &b).address, &Lamp::sharedHours);
+    Lamp::sharedHours = 1.5f;
+}
+
+}  // namespace
+}  // namespace engine
