@@ -62,7 +62,9 @@ struct ValueType {
     // Enum: the stored value as an integer, both ways.
     std::int64_t (*enumGet)(const void* value) = nullptr;
     void (*enumSet)(void* value, std::int64_t v) = nullptr;
-    std::type_index cppType = typeid(void);  // Enum and Record: looked up in the registry
+    // Enum and Record: looked up in the registry; ObjectRef and ComponentRef:
+    // the type referred to.
+    std::type_index cppType = typeid(void);
 
     // ObjectRef and ComponentRef: the target, and assigning one (false when
     // the object is not of the field's type and has no such component).
@@ -78,6 +80,9 @@ struct ValueType {
     // default-constructed.
     void* (*construct)() = nullptr;
     void (*destroy)(void* value) = nullptr;
+    // Copies `source` over `target`, both values of this type; null for a
+    // type that cannot be copied.
+    void (*assign)(void* target, const void* source) = nullptr;
 };
 
 // One default-constructed value of a type only known by its ValueType,
@@ -126,6 +131,11 @@ ValueType MakeValueType() {
         t.construct = []() -> void* { return new T(); };
         t.destroy = [](void* v) { delete static_cast<T*>(v); };
     }
+    if constexpr (std::is_copy_assignable_v<T>) {
+        t.assign = [](void* target, const void* source) {
+            *static_cast<T*>(target) = *static_cast<const T*>(source);
+        };
+    }
     if constexpr (std::is_same_v<T, bool>) {
         t.kind = ValueKind::Bool, t.name = "bool";
     } else if constexpr (std::is_enum_v<T>) {
@@ -160,6 +170,7 @@ ValueType MakeValueType() {
         using Target = std::remove_cvref_t<decltype(*std::declval<T>().Get())>;
         t.kind =
             std::is_same_v<Target, GameObject> ? ValueKind::ObjectRef : ValueKind::ComponentRef;
+        t.cppType = typeid(Target);
         t.name = std::is_same_v<Target, GameObject> ? "object reference" : "component reference";
         t.refGet = [](const void* v) -> Object* { return static_cast<const T*>(v)->Get(); };
         t.refAssign = [](void* v, Object* target) {

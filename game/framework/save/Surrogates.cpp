@@ -1,0 +1,128 @@
+#include "game/framework/save/Surrogates.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Ostrel::GameSave::Serialization {
+
+using engine::SerialError;
+using engine::SerialStatus;
+using engine::nrbf::ClassRecord;
+using engine::nrbf::PrimitiveValue;
+using engine::nrbf::Value;
+
+namespace {
+
+std::map<const engine::ValueType*, std::shared_ptr<const AbstractSurrogateBase>>& Table() {
+    static std::map<const engine::ValueType*, std::shared_ptr<const AbstractSurrogateBase>> table;
+    return table;
+}
+
+template <std::size_t N>
+void WriteFloats(ClassRecord& info, const std::array<std::string_view, N>& names,
+                 const std::array<float, N>& values) {
+    for (std::size_t i = 0; i < N; ++i) {
+        info.Add(std::string(names[i]), Value::Of(values[i]));
+    }
+}
+
+template <std::size_t N>
+SerialStatus ReadFloats(const ClassRecord& info, const std::array<std::string_view, N>& names,
+                        std::array<float, N>& values) {
+    for (std::size_t i = 0; i < N; ++i) {
+        const Value* member = info.Find(names[i]);
+        const PrimitiveValue* primitive = member ? member->AsPrimitive() : nullptr;
+        const float* single = primitive ? std::get_if<float>(primitive) : nullptr;
+        if (single == nullptr) {
+            return SerialError{"expected the 32-bit float member '" + std::string(names[i]) +
+                               "' in record " + info.className + ", found " +
+                               (member ? member->Describe() : std::string("none"))};
+        }
+        values[i] = *single;
+    }
+    return {};
+}
+
+constexpr std::array<std::string_view, 3> kXyz = {"x", "y", "z"};
+constexpr std::array<std::string_view, 4> kXyzw = {"x", "y", "z", "w"};
+constexpr std::array<std::string_view, 4> kRgba = {"r", "g", "b", "a"};
+
+}  // namespace
+
+void Vector3Surrogate::FromObjectToInfo(const engine::Vector3& value, ClassRecord& info) const {
+    WriteFloats<3>(info, kXyz, {value.x, value.y, value.z});
+}
+
+SerialStatus Vector3Surrogate::FromInfoToObject(engine::Vector3& value,
+                                                const ClassRecord& info) const {
+    std::array<float, 3> v{};
+    if (auto status = ReadFloats<3>(info, kXyz, v); !status) {
+        return status;
+    }
+    value = engine::Vector3(v[0], v[1], v[2]);
+    return {};
+}
+
+void QuaternionSurrogate::FromObjectToInfo(const engine::Quaternion& value,
+                                           ClassRecord& info) const {
+    WriteFloats<4>(info, kXyzw, {value.x, value.y, value.z, value.w});
+}
+
+SerialStatus QuaternionSurrogate::FromInfoToObject(engine::Quaternion& value,
+                                                   const ClassRecord& info) const {
+    std::array<float, 4> v{};
+    if (auto status = ReadFloats<4>(info, kXyzw, v); !status) {
+        return status;
+    }
+    value = engine::Quaternion(v[0], v[1], v[2], v[3]);
+    return {};
+}
+
+void ColorSurrogate::FromObjectToInfo(const engine::Color& value, ClassRecord& info) const {
+    WriteFloats<4>(info, kRgba, {value.r, value.g, value.b, value.a});
+}
+
+SerialStatus ColorSurrogate::FromInfoToObject(engine::Color& value, const ClassRecord& info) const {
+    std::array<float, 4> v{};
+    if (auto status = ReadFloats<4>(info, kRgba, v); !status) {
+        return status;
+    }
+    value = engine::Color(v[0], v[1], v[2], v[3]);
+    return {};
+}
+
+void Surrogates::Init() {
+    if (!Table().empty()) {
+        return;
+    }
+    RegisterSurrogate(engine::ValueTypeOf<engine::Vector3>(), std::make_shared<Vector3Surrogate>());
+    RegisterSurrogate(engine::ValueTypeOf<engine::Quaternion>(),
+                      std::make_shared<QuaternionSurrogate>());
+    RegisterSurrogate(engine::ValueTypeOf<engine::Color>(), std::make_shared<ColorSurrogate>());
+}
+
+void Surrogates::RegisterSurrogate(const engine::ValueType& type,
+                                   std::shared_ptr<const AbstractSurrogateBase> surrogate) {
+    Table()[&type] = std::move(surrogate);
+}
+
+bool Surrogates::HaveSurrogate(const engine::ValueType& type) {
+    return Find(type) != nullptr;
+}
+
+const AbstractSurrogateBase* Surrogates::Find(const engine::ValueType& type) {
+    auto it = Table().find(&type);
+    return it == Table().end() ? nullptr : it->second.get();
+}
+
+std::string Surrogates::RecordClassName(const engine::ValueType& type) {
+    return "Ostrel.GameSave.Serialization." + type.name;
+}
+
+void Surrogates::ResetForTests() {
+    Table().clear();
+}
+
+}  // namespace Ostrel::GameSave::Serialization

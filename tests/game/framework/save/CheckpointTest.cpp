@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/LogCapture.h"
+#include "engine/core/World.h"
+#include "engine/serialization/Base64.h"
+#include "engine/serialization/nrbf/GraphReader.h"
+#include "game/framework/save/ComponentSavedSerializer.h"
+#include "game/framework/save/ComponentSerializer.h"
+#include "game/framework/save/FieldDataSerializer.h"
+#include "game/framework/save/ISaved.h"
+#include "game/framework/save/SaveManager.h"
+#include "game/framework/save/SerializationGate.h"
+#include "game/framework/save/Surrogates.h"
+
+namespace Ostrel::GameSave {
+namespace {
+
+using engine::GameObject;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::Ref;
+using engine::Vector3;
+
+struct Supply {
+    std::string Key;
+    std::int32_t Count = 0;
+    friend bool operator==(const Supply&, const Supply&) = default;
+};
+
+// The load order of every crate, as "name:OnLoad".
+std::vector<std::string>& Loads() {
+    static std::vector<std::string> loads;
+    return loads;
+}
+
+class CrateBase : public engine::Behaviour, public ISaved {
+public:
+    float Health = 100;
+    bool SecretFlag = false;  // private to the base: a derived crate does not write it
+    void OnLoad() override { Loads().push_back(GetGameObject().Name() + ":OnLoad"); }
+};
+
+class Crate : public CrateBase {
+public:
+    bool Open = false;
+    Vector3 Spot;
+    Ref<GameObject> Target;
+    std::vector<Supply> Items;
+
+    [[nodiscard]] bool Stunned() const { return stunned_; }
+    void SetStunned(bool value) { stunned_ = value; }
+    [[nodiscard]] std::int32_t Weight() const { return 12; }
+
+private:
+    bool stunned_ = false;
+};
+
+// A checkpoint component without stored members.
+class Marker : public engine::Behaviour, public ISaved {
+public:
+    void OnLoad() override { Loads().push_back(GetGameObject().Name() + ":Marker"); }
+};
+
+const bool kRegistered = [] {
+    engine::RegisterType<Supply>("Test.Save.Supply")
+        .Field("Key", &Supply::Key, engine::kSaved)
+        .Field("Count", &Supply::Count, engine::kSaved);
+    engine::RegisterType<CrateBase>("Test.Save.CrateBase")
+        .Base<engine::Behaviour>()
+        .Field("Health", &CrateBase::Health, engine::kAuthored | engine::kSaved)
+        .Field("SecretFlag", &CrateBase::SecretFlag, engine::kSaved | engine::kPrivate);
+    engine::RegisterType<Crate>("Test.Save.Crate")
+        .Base<CrateBase>()
+        .Field("Open", &Crate::Open, engine::kSaved)
+        .Field("Spot", &Crate::Spot, engine::kSaved)
+        .Field("Target", &Crate::Target, engine::kSaved)
+        .Field("Items", &Crate::Items, engine::kSaved)
+        .Property("Stunned", &Crate::Stunned, &Crate::SetStunned, engine::kSaved)
+        .Property("Weight", &Crate::Weight, engine::kSaved);
+    engine::RegisterType<Marker>("Test.Save.Marker").Base<engine::Behaviour>();
+    return true;
+}();
+
+// The member names of a payload, in order.
+std::vector<std::string> PayloadNames(const std::vector<std::byte>& payload) {
+    std::vector<std::string> names;
+    engine::BinaryReader reader(payload);
+    while (!reader.AtEnd()) {
+        std::string name;
+        EXPECT_TRUE(reader.ReadString(name));
+        auto chunk = FieldDataSerializer::DeserializeDataChunk(reader);
+        EXPECT_TRUE(chunk.Ok());
+        names.push_back(name);
+    }
+    return names;
+}
+
+class Checkpoints : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Serialization::Surrogates::Init();
+        Loads().clear();
+    }
+
+    GameObject& Make(const std::string& name, GameObject* parent = nullptr) {
+        GameObject& object = world.CreateGameObject(name);
+        if (parent != nullptr) {
+            object.GetTransform().SetParent(&parent->GetTransform());
+        }
+        return object;
+    }
+
+    engine::World world;
+};
+
+TEST_F(Checkpoints, PayloadHoldsFieldsThenPropertiesOwnTypeFirst) {
+    GameObject& object = Make("Crate");
+    Crate& crate = object.AddComponent<Crate>();
+    auto payload = ComponentSavedSerializer::SerializeComponent(crate);
+    ASSERT_TRUE(payload.Ok()) << payload.Error().Message();
+    EXPECT_EQ(PayloadNames(payload.Value()),
+              (std::vector<std::string>{"Open", "Spot", "Target", "Items", "Health", "Stunned",
+                                        "Weight"}))
+        << "the base's private flag is left out";
+
+    CrateBase& base = Make("Base").AddComponent<CrateBase>();
+    auto own = ComponentSavedSerializer::SerializeComponent(base);
+    ASSERT_TRUE(own.Ok());
+    EXPECT_EQ(PayloadNames(own.Value()), (std::vector<std::string>{"Health", "SecretFlag"}))
+        << "the declaring type writes its own private member";
+
+    Marker& marker = Make("Marker").AddComponent<Marker>();
+    auto empty = ComponentSavedSerializer::SerializeComponentToString(marker);
+    ASSERT_TRUE(empty.Ok());
+    EXPECT_EQ(empty.Value(), "") << "no stored members: the empty text";
+}
+
+TEST_F(Checkpoints, MembersSurviveTheComponentText) {
+    Crate& saved = Make("A").AddComponent<Crate>();
+    saved.Open = true;
+    saved.Health = 37.5f;
+    saved.Spot = Vector3(1, 2, 3);
+    saved.Items = {{"key_red", 1}, {"ammo", 30}};
+    saved.SetStunned(true);
+    auto text = ComponentSerializer::SerializeComponentToString(saved);
+    ASSERT_TRUE(text.Ok()) << text.Error().Message();
+    ASSERT_TRUE(text.Value().has_value());
+
+    Crate& restored = Make("B").AddComponent<Crate>();
+    LogCapture log;
+    ASSERT_TRUE(ComponentSerializer::DeserializeComponentFromString(restored, *text.Value()).Ok());
+    EXPECT_TRUE(restored.Open);
+    EXPECT_EQ(restored.Health, 37.5f);
+    EXPECT_EQ(restored.Spot, Vector3(1, 2, 3));
+    EXPECT_EQ(restored.Items, saved.Items);
+    EXPECT_TRUE(restored.Stunned());
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Contains an unsettable Property: Weight"));
+}
+
+TEST_F(Checkpoints, ReferencesAreNeverStoredAndRestoreAsNone) {
+    Crate& crate = Make("Crate").AddComponent<Crate>();
+    {
+        LogCapture log;
+        ASSERT_TRUE(ComponentSavedSerializer::SerializeComponent(crate).Ok());
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "an empty reference is no value, no error";
+    }
+    crate.Target = Ref<GameObject>(&Make("Somebody"));
+    LogCapture log;
+    auto text = ComponentSavedSerializer::SerializeComponentToString(crate);
+    ASSERT_TRUE(text.Ok());
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "No serialization handler was found for nonSerializable type: "
+                             "GameObject"));
+    ASSERT_TRUE(ComponentSavedSerializer::DeserializeComponentFromString(crate, text.Value()).Ok());
+    EXPECT_FALSE(crate.Target) << "flag 0 restores none";
+}
+
+TEST_F(Checkpoints, VectorsGoThroughTheirSurrogate) {
+    const Vector3 spot(4, 5, 6);
+    auto chunk = FieldDataSerializer::SerializeObject(engine::ValueTypeOf<Vector3>(), &spot);
+    ASSERT_TRUE(chunk.Ok());
+    ASSERT_EQ(chunk.Value().front(), std::byte{1});
+    auto graph = engine::nrbf::ReadGraph(std::span(chunk.Value()).subspan(1));
+    ASSERT_TRUE(graph.Ok());
+    std::vector<std::string> members;
+    for (const auto& m : graph.Value().root.AsRecord()->members) {
+        members.push_back(m.name);
+    }
+    EXPECT_EQ(members, (std::vector<std::string>{"x", "y", "z"}));
+    Vector3 back;
+    ASSERT_TRUE(
+        FieldDataSerializer::DeserealizeChunk(engine::ValueTypeOf<Vector3>(), chunk.Value(), &back)
+            .Ok());
+    EXPECT_EQ(back, spot);
+}
+
+TEST_F(Checkpoints, AnOlderPayloadRestoresWhatItHas) {
+    // Written by a version whose crate had "Open" and "Removed" and no "Health".
+    engine::BinaryWriter writer;
+    const bool open = true;
+    const std::int32_t removed = 3;
+    (void)writer.WriteString("Removed");
+    FieldDataSerializer::SerializeDataChunk(
+        FieldDataSerializer::SerializeObject(engine::ValueTypeOf<std::int32_t>(), &removed).Value(),
+        writer);
+    (void)writer.WriteString("Open");
+    FieldDataSerializer::SerializeDataChunk(
+        FieldDataSerializer::SerializeObject(engine::ValueTypeOf<bool>(), &open).Value(), writer);
+
+    Crate& crate = Make("Crate").AddComponent<Crate>();
+    crate.Health = 55;
+    ASSERT_TRUE(ComponentSavedSerializer::DeserializeComponent(crate, writer.Bytes()).Ok());
+    EXPECT_TRUE(crate.Open);
+    EXPECT_EQ(crate.Health, 55) << "a member new since the file keeps its value";
+}
+
+TEST_F(Checkpoints, UnreadableComponentTextsAreErrors) {
+    Crate& crate = Make("Crate").AddComponent<Crate>();
+    const bool value = true;
+    auto chunk = FieldDataSerializer::SerializeObject(engine::ValueTypeOf<bool>(), &value).Value();
+    engine::BinaryWriter twice;
+    for (int i = 0; i < 2; ++i) {
+        (void)twice.WriteString("Open");
+        FieldDataSerializer::SerializeDataChunk(chunk, twice);
+    }
+    const float wrong = 1.5f;
+    engine::BinaryWriter wrongType;
+    (void)wrongType.WriteString("Open");
+    FieldDataSerializer::SerializeDataChunk(
+        FieldDataSerializer::SerializeObject(engine::ValueTypeOf<float>(), &wrong).Value(),
+        wrongType);
+    engine::BinaryWriter oversized;
+    (void)oversized.WriteString("Open");
+    oversized.WriteInt32(1000);
+
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"not Base64", "**", ""},
+        {"a member twice", engine::Base64Encode(twice.Bytes()), "occurs twice"},
+        {"a float for a bool", engine::Base64Encode(wrongType.Bytes()), "member 'Open'"},
+        {"a chunk longer than the data", engine::Base64Encode(oversized.Bytes()), "1000"},
+    };
+    for (const Case& c : cases) {
+        auto status = ComponentSerializer::DeserializeComponentFromString(crate, c.text);
+        ASSERT_FALSE(status.Ok()) << c.name;
+        EXPECT_NE(status.Error().Message().find(c.expected), std::string::npos)
+            << c.name << ": " << status.Error().Message();
+    }
+    EXPECT_FALSE(crate.Open) << "a failed read leaves the member";
+}
+
+TEST_F(Checkpoints, AGateCollectsDownToTheNextGate) {
+    GameObject& root = Make("Root");
+    root.AddComponent<Marker>();
+    GameObject& child = Make("Child", &root);
+    child.AddComponent<Crate>();
+    GameObject& inner = Make("Inner", &root);
+    inner.AddComponent<SerializationGate>();
+    Make("Deep", &inner).AddComponent<Crate>();
+    SerializationGate& gate = root.AddComponent<SerializationGate>();
+    gate.CollectComponents();
+    ASSERT_EQ(gate.Components.size(), 2u);
+    EXPECT_EQ(&gate.Components[0]->GetGameObject(), &root);
+    EXPECT_EQ(&gate.Components[1]->GetGameObject(), &child);
+}
+
+// A level: gate 0 on "Guard" (a crate on a child "Body" and a marker on the
+// gate's object), gate 1 on "Door" (a crate on the gate's object).
+class LevelCheckpoints : public Checkpoints {
+protected:
+    void SetUp() override {
+        Checkpoints::SetUp();
+        GameObject& guard = Make("Guard");
+        guard.AddComponent<Marker>();
+        body = &Make("Body", &guard).AddComponent<Crate>();
+        guardGate = &guard.AddComponent<SerializationGate>();
+        guardGate->myID = 0;
+        GameObject& door = Make("Door");
+        doorCrate = &door.AddComponent<Crate>();
+        doorGate = &door.AddComponent<SerializationGate>();
+        doorGate->myID = 1;
+        world.Step(1.0f / 30);
+        for (SerializationGate* g : {guardGate, doorGate}) {
+            g->CollectComponents();
+        }
+    }
+
+    std::vector<std::byte> Save() {
+        engine::BinaryWriter writer;
+        auto status = SaveManager::SerializeScene(writer);
+        EXPECT_TRUE(status.Ok()) << (status.Ok() ? "" : status.Error().Message());
+        return writer.TakeBytes();
+    }
+
+    engine::SerialStatus Restore(const std::vector<std::byte>& bytes) {
+        engine::BinaryReader reader(bytes, "save_1.data");
+        return SaveManager::DeserializeScene(reader);
+    }
+
+    Crate* body = nullptr;
+    Crate* doorCrate = nullptr;
+    SerializationGate* guardGate = nullptr;
+    SerializationGate* doorGate = nullptr;
+};
+
+TEST_F(LevelCheckpoints, ALevelWithoutGatesIsFourBytes) {
+    guardGate->GetGameObject().SetActive(false);
+    doorGate->DontSerialize = true;
+    const auto bytes = Save();
+    EXPECT_EQ(bytes, (std::vector<std::byte>(4, std::byte{0})));
+    ASSERT_TRUE(Restore(bytes).Ok());
+    EXPECT_TRUE(Loads().empty());
+    EXPECT_FALSE(guardGate->GetGameObject().ActiveSelf())
+        << "gates not in the file keep their state";
+}
+
+TEST_F(LevelCheckpoints, RestoreAppliesEveryRecordThenActivatesAndLoadsGateByGate) {
+    body->Health = 12;
+    doorCrate->Open = true;
+    const auto bytes = Save();
+    body->Health = 100;
+    doorCrate->Open = false;
+    guardGate->GetGameObject().SetActive(false);
+
+    ASSERT_TRUE(Restore(bytes).Ok());
+    EXPECT_EQ(body->Health, 12);
+    EXPECT_TRUE(doorCrate->Open);
+    EXPECT_TRUE(guardGate->GetGameObject().ActiveSelf()) << "a restored gate's object is activated";
+    const std::vector<std::string> expected{"Guard:Marker", "Body:OnLoad", "Door:OnLoad"};
+    EXPECT_EQ(Loads(), expected);
+}
+
+TEST_F(LevelCheckpoints, MissingGatesObjectsAndComponentsAreSkippedAndTheRestRestored) {
+    body->Health = 12;
+    doorCrate->Open = true;
+    const auto bytes = Save();
+    body->Health = 100;
+    doorCrate->Open = false;
+    guardGate->myID = 7;  // its record has no gate now
+    body->GetGameObject().SetName("Renamed");
+
+    LogCapture log;
+    ASSERT_TRUE(Restore(bytes).Ok());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "ненашли serializationGate на сцене с ID = 0"));
+    EXPECT_TRUE(doorCrate->Open);
+    EXPECT_EQ(Loads(), (std::vector<std::string>{"Door:OnLoad"}));
+
+    // The gate is found again, but its child is not: that entry alone is skipped.
+    guardGate->myID = 0;
+    Loads().clear();
+    ASSERT_TRUE(Restore(bytes).Ok());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "В префабе не найден обьект Body"));
+    EXPECT_EQ(body->Health, 100);
+    EXPECT_EQ(Loads(), (std::vector<std::string>{"Guard:Marker", "Renamed:OnLoad", "Door:OnLoad"}))
+        << "the gate still activates and all its components still load";
+}
+
+TEST_F(LevelCheckpoints, ADamagedFileEndsTheRestoreBeforeAnyActivation) {
+    doorCrate->Open = true;
+    const auto bytes = Save();
+    doorCrate->Open = false;
+    guardGate->GetGameObject().SetActive(false);
+
+    std::vector<std::byte> truncated(bytes.begin(), bytes.end() - 3);
+    auto cut = Restore(truncated);
+    ASSERT_FALSE(cut.Ok());
+    EXPECT_NE(cut.Error().Message().find("save_1.data"), std::string::npos);
+    EXPECT_TRUE(Loads().empty());
+    EXPECT_FALSE(guardGate->GetGameObject().ActiveSelf());
+
+    std::vector<std::byte> huge = bytes;
+    huge[0] = std::byte{0xFF};
+    huge[1] = std::byte{0xFF};
+    ASSERT_FALSE(Restore(huge).Ok()) << "a gate count the bytes cannot hold";
+    // An entry count beyond the bytes left, in the first record (after N and two ids).
+    std::vector<std::byte> entries = bytes;
+    entries[12] = std::byte{0x00};
+    entries[13] = std::byte{0x00};
+    entries[14] = std::byte{0x10};
+    auto oversized = Restore(entries);
+    ASSERT_FALSE(oversized.Ok());
+    EXPECT_NE(oversized.Error().Message().find("more than the bytes left"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Ostrel::GameSave

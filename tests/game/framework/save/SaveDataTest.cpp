@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/LogCapture.h"
+#include "engine/serialization/AtomicFile.h"
+#include "engine/serialization/nrbf/GraphReader.h"
+#include "engine/serialization/nrbf/GraphWriter.h"
+#include "engine/serialization/nrbf/Shapes.h"
+#include "game/framework/save/SaveData.h"
+
+namespace Ostrel::GameSave {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaveIndex : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("stealth-savedata-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string File(const std::string& name) {
+        const std::string path = (folder / name).string();
+        std::ofstream(path) << "checkpoint";
+        return path;
+    }
+
+    fs::path folder;
+};
+
+std::vector<std::int32_t> Indices(const SaveData& data) {
+    std::vector<std::int32_t> out;
+    for (const auto& level : data.levels) {
+        out.push_back(level.index);
+    }
+    return out;
+}
+
+TEST_F(SaveIndex, EntriesStayInIndexOrderAndTheLastSavedIsRemembered) {
+    SaveData data;
+    data.Set(5, 0, File("save_5.data"));
+    data.Set(2, 0, File("save_2.data"));
+    data.Set(4, 0, File("save_4.data"));
+    EXPECT_EQ(Indices(data), (std::vector<std::int32_t>{2, 4, 5}));
+    EXPECT_EQ(data.lastSaved(), 4);
+
+    std::size_t position = 99;
+    EXPECT_FALSE(data.Find(3, position));
+    EXPECT_EQ(position, 1u) << "where level 3 belongs";
+    EXPECT_TRUE(data.Find(5, position));
+    EXPECT_EQ(position, 2u);
+
+    data.Delete(4);
+    EXPECT_FALSE(fs::exists(folder / "save_4.data"));
+    EXPECT_EQ(data._lastSaved, 4) << "deleting does not change the stored value";
+    EXPECT_EQ(data.lastSaved(), 0) << "but it no longer has an entry";
+}
+
+TEST_F(SaveIndex, ASecondSubLevelReplacesTheFirstsFile) {
+    SaveData data;
+    const std::string first = File("save_3_1.data");
+    data.Set(3, 1, first);
+    data.Set(3, 2, File("save_3_2.data"));
+    ASSERT_EQ(data.levels.size(), 1u);
+    EXPECT_EQ(data.levels[0], (SaveData::Level{3, 2, (folder / "save_3_2.data").string()}));
+    EXPECT_FALSE(fs::exists(first));
+}
+
+TEST_F(SaveIndex, ValidateKeepsTheFirstEntryOfALevel) {
+    SaveData data;
+    const std::string kept = File("a.data");
+    const std::string dropped = File("b.data");
+    data.levels = {{1, 0, kept}, {1, 1, dropped}, {2, 0, ""}};
+    data.Validate();
+    EXPECT_EQ(Indices(data), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(data.levels[0].fileName, kept);
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_FALSE(fs::exists(dropped));
+}
+
+TEST_F(SaveIndex, AFileRemovedOutsideTheGameIsNotTheLastSaved) {
+    SaveData data;
+    const std::string file = File("save_2.data");
+    data.Set(2, 0, file);
+    EXPECT_EQ(data.lastSaved(), 2);
+    fs::remove(file);
+    EXPECT_EQ(data.lastSaved(), 0);
+}
+
+TEST_F(SaveIndex, TheIndexFileRoundTripsWithItsMemberNames) {
+    SaveData data;
+    data.Set(1, 0, File("save_1.data"));
+    data.Set(3, 2, File("save_3_2.data"));
+    const std::string index = (folder / "save.db").string();
+    ASSERT_TRUE(data.Save(index));
+
+    auto bytes = engine::ReadFileBytes(index, 1 << 20);
+    ASSERT_TRUE(bytes.Ok());
+    auto graph = engine::nrbf::ReadGraph(bytes.Value());
+    ASSERT_TRUE(graph.Ok());
+    const auto* root = graph.Value().root.AsRecord();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->className, "Ostrel.GameSave.SaveData");
+    auto items = engine::nrbf::ListItems(*root->Find("levels"));
+    ASSERT_TRUE(items.Ok());
+    ASSERT_EQ(items.Value().size(), 2u);
+    const auto* level = items.Value()[1].AsRecord();
+    EXPECT_EQ(level->className, "Ostrel.GameSave.SaveData+Level");
+    EXPECT_NE(level->Find("index"), nullptr);
+    EXPECT_NE(level->Find("subIndex"), nullptr);
+    EXPECT_NE(level->Find("fileName"), nullptr);
+
+    bool fresh = false;
+    const SaveData back = SaveData::Load(index, [&] { fresh = true; });
+    EXPECT_FALSE(fresh);
+    EXPECT_EQ(back.levels, data.levels);
+    EXPECT_EQ(back._lastSaved, 3);
+
+    // A longer older index left behind the new graph's end is not read.
+    std::vector<std::byte> tail = bytes.Value();
+    tail.insert(tail.end(), 64, std::byte{0x11});
+    ASSERT_TRUE(engine::WriteFileAtomically(index, tail).Ok());
+    EXPECT_EQ(SaveData::Load(index).levels, data.levels);
+}
+
+TEST_F(SaveIndex, AMissingOrForeignIndexGivesANewOneQuietly) {
+    const std::vector<std::string> contents = {"", "not a graph at all"};
+    for (const auto& content : contents) {
+        const std::string index = (folder / "save.db").string();
+        std::ofstream(index) << content;
+        engine::LogCapture log;
+        int fresh = 0;
+        const SaveData data = SaveData::Load(index, [&] { ++fresh; });
+        EXPECT_EQ(fresh, 1);
+        EXPECT_TRUE(data.levels.empty());
+        EXPECT_TRUE(log.Entries().empty()) << "nothing is logged";
+    }
+    int fresh = 0;
+    (void)SaveData::Load((folder / "missing.db").string(), [&] { ++fresh; });
+    EXPECT_EQ(fresh, 1);
+
+    // A graph of another record is foreign too.
+    const std::vector<std::byte> other = [] {
+        auto record = engine::nrbf::MakeRecord("Settings", "X");
+        record->Add("levels", engine::nrbf::Value::Of(std::int32_t{1}));
+        return engine::nrbf::WriteGraph(engine::nrbf::Value::FromRecord(record)).Value();
+    }();
+    ASSERT_TRUE(engine::WriteFileAtomically(folder / "save.db", other).Ok());
+    (void)SaveData::Load((folder / "save.db").string(), [&] { ++fresh; });
+    EXPECT_EQ(fresh, 2);
+}
+
+TEST_F(SaveIndex, AFailedWriteIsAWarningAndKeepsTheIndex) {
+    SaveData data;
+    data.Set(1, 0, "");
+    engine::LogCapture log;
+    EXPECT_FALSE(data.Save((folder / "no-such-folder" / "save.db").string()));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Failed to serialize save database into"));
+    EXPECT_EQ(data.levels.size(), 1u);
+}
+
+}  // namespace
+}  // namespace Ostrel::GameSave
