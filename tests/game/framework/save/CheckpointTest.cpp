@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/serialization/Base64.h"
 #include "engine/serialization/nrbf/GraphReader.h"
+#include "game/framework/save/ASaveSerializable.h"
 #include "game/framework/save/ComponentSavedSerializer.h"
 #include "game/framework/save/ComponentSerializer.h"
 #include "game/framework/save/FieldDataSerializer.h"
@@ -388,6 +389,38 @@ TEST_F(LevelCheckpoints, ADamagedFileEndsTheRestoreBeforeAnyActivation) {
     auto oversized = Restore(entries);
     ASSERT_FALSE(oversized.Ok());
     EXPECT_NE(oversized.Error().Message().find("more than the bytes left"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Ostrel::GameSave
+
+namespace Ostrel::GameSave {
+namespace {
+
+class Counter final : public ASaveSerializable {
+public:
+    std::int32_t value = 0;
+    void Serialize(engine::BinaryWriter& writer) override { writer.WriteInt32(value); }
+    engine::SerialStatus Deserialize(engine::BinaryReader& reader) override {
+        if (!reader.ReadInt32(value)) {
+            return reader.Error();
+        }
+        return {};
+    }
+};
+
+TEST(SelfSerializing, BytesAndTextRunTheComponentsOwnWriterAndReader) {
+    engine::World world;
+    Counter& counter = world.CreateGameObject("Counter").AddComponent<Counter>();
+    counter.value = 0x01020304;
+    EXPECT_EQ(counter.SerializeToBytes(),
+              (std::vector<std::byte>{std::byte{4}, std::byte{3}, std::byte{2}, std::byte{1}}));
+    const std::string text = counter.SerializeToString();
+    counter.value = 0;
+    ASSERT_TRUE(counter.DeserializeFromString(text).Ok());
+    EXPECT_EQ(counter.value, 0x01020304);
+    EXPECT_FALSE(counter.DeserializeFromString("AQ==").Ok()) << "one byte is not an int32";
+    EXPECT_FALSE(counter.DeserializeFromString("@@").Ok());
 }
 
 }  // namespace

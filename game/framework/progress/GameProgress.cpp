@@ -1,0 +1,112 @@
+#include "game/framework/progress/GameProgress.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/assets/GraphFields.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/Debug.h"
+#include "engine/platform/Application.h"
+#include "engine/serialization/AtomicFile.h"
+
+namespace {
+
+constexpr std::size_t kMaxProgressBytes = 4u << 20;
+
+const bool kRegistered = [] {
+    engine::RegisterType<LevelProgress>("LevelProgress")
+        .Field("Index", &LevelProgress::Index, engine::kSaved)
+        .Field("Success", &LevelProgress::Success, engine::kSaved)
+        .Field("ObjectiveMask", &LevelProgress::ObjectiveMask, engine::kSaved);
+    engine::RegisterType<Progress>("Progress")
+        .Field("Version", &Progress::Version, engine::kSaved)
+        .Field("Levels", &Progress::Levels, engine::kSaved);
+    return true;
+}();
+
+std::unique_ptr<Progress>& InUse() {
+    static std::unique_ptr<Progress> progress;
+    return progress;
+}
+
+}  // namespace
+
+Progress& GameProgress::Progress() {
+    if (!InUse()) {
+        InUse() = LoadProgress();
+    }
+    return *InUse();
+}
+
+LevelProgress& GameProgress::GetLevel(std::int32_t index) {
+    auto& levels = Progress().Levels;
+    for (LevelProgress& level : levels) {
+        if (level.Index == index) {
+            return level;
+        }
+    }
+    levels.push_back(LevelProgress{index, false, {}});
+    return levels.back();
+}
+
+void GameProgress::SetLevelProgress(std::int32_t index, const std::vector<bool>& objectiveMask) {
+    LevelProgress& level = GetLevel(index);
+    if (objectiveMask.size() != level.ObjectiveMask.size()) {
+        engine::Debug::LogWarningFormat(
+            "Level {0}: {1} objective flags merged into an entry of {2}", index,
+            objectiveMask.size(), level.ObjectiveMask.size());
+    }
+    for (std::size_t i = 0; i < objectiveMask.size() && i < level.ObjectiveMask.size(); ++i) {
+        level.ObjectiveMask[i] = level.ObjectiveMask[i] || objectiveMask[i];
+    }
+    level.Success = true;
+}
+
+bool GameProgress::SaveProgress() {
+    const std::string path = ProgressPath();
+    ::Progress& progress = Progress();
+    progress.Version = ProgressVersion;
+    auto bytes = engine::WriteObjectGraph(progress);
+    if (!bytes || !engine::WriteFileAtomically(path, bytes.Value()).Ok()) {
+        engine::Debug::LogWarningFormat("Failed saving progress to {0}", path);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Progress> GameProgress::LoadProgress() {
+    const std::string path = ProgressPath();
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        return GetDefaultProgress();
+    }
+    auto progress = std::make_unique<::Progress>();
+    auto bytes = engine::ReadFileBytes(path, kMaxProgressBytes);
+    engine::GraphReadOptions options;
+    options.expectedClass = "Progress";
+    options.reader.fileName = path;
+    if (!bytes || !engine::ReadObjectGraph(bytes.Value(), *progress, options).Ok()) {
+        engine::Debug::LogWarningFormat("Failed loading progress from {0}", path);
+        return GetDefaultProgress();
+    }
+    return progress;
+}
+
+std::unique_ptr<Progress> GameProgress::GetDefaultProgress() {
+    auto progress = std::make_unique<::Progress>();
+    progress->Version = ProgressVersion;
+    return progress;
+}
+
+void GameProgress::Reset() {
+    InUse() = GetDefaultProgress();
+    (void)SaveProgress();
+}
+
+std::string GameProgress::ProgressPath() {
+    return engine::Application::PersistentDataPath() + "/progress.data";
+}
+
+void GameProgress::ResetForTests() {
+    InUse().reset();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// Which levels the player has won and which of each level's three objectives
+// were ever achieved, kept in "progress.data" in the persistent data folder:
+// the record "Progress" {Version, Levels: list of "LevelProgress" {Index,
+// Success, ObjectiveMask: array of bool}}.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class LevelProgress {
+public:
+    std::int32_t Index = 0;
+    bool Success = false;
+    // One flag per objective; every level has three.
+    std::array<bool, 3> ObjectiveMask{};
+};
+
+class Progress {
+public:
+    std::int32_t Version = 1;
+    // In the order the entries were first made.
+    std::vector<LevelProgress> Levels;
+};
+
+class GameProgress {
+public:
+    GameProgress() = delete;
+
+    static constexpr std::int32_t ProgressVersion = 1;
+    // Objectives every level has.
+    static constexpr std::size_t ObjectiveCount = 3;
+
+    // The record in use; the first call loads it.
+    [[nodiscard]] static ::Progress& Progress();
+    // The level's entry, made (unsaved) with three false flags when missing.
+    [[nodiscard]] static LevelProgress& GetLevel(std::int32_t index);
+    // Merges a won run: the flags are OR-ed in and the level counts as won.
+    // A mask of another length is OR-ed over the flags both have, with a warning.
+    // An entry read from a file with another number of flags fails the load.
+    static void SetLevelProgress(std::int32_t index, const std::vector<bool>& objectiveMask);
+    // Writes the record in use; a failure is the warning "Failed saving progress to {0}".
+    static bool SaveProgress();
+    // Reads the file: a missing one gives the defaults quietly, an unreadable
+    // one the defaults and the warning "Failed loading progress from {0}".
+    [[nodiscard]] static std::unique_ptr<::Progress> LoadProgress();
+    [[nodiscard]] static std::unique_ptr<::Progress> GetDefaultProgress();
+    // The defaults, saved.
+    static void Reset();
+    [[nodiscard]] static std::string ProgressPath();
+
+    static void ResetForTests();
+};

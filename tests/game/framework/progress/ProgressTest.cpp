@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/LogCapture.h"
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/serialization/AtomicFile.h"
+#include "engine/serialization/nrbf/GraphReader.h"
+#include "engine/serialization/nrbf/Shapes.h"
+#include "game/framework/progress/GameProgress.h"
+#include "game/framework/progress/StatSaver.h"
+#include "game/framework/progress/Statistics.h"
+#include "game/framework/save/ComponentSavedSerializer.h"
+#include "game/framework/save/Surrogates.h"
+#include "tests/engine/platform/PlatformTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::LogCapture;
+using engine::LogLevel;
+
+class Stores : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Application::SetPersistentDataPath(folder.Path().string());
+        GameProgress::ResetForTests();
+        Statistics::LevelStatisticsData = {};
+        Statistics::GameStatisticsData = {};
+    }
+    void TearDown() override {
+        GameProgress::ResetForTests();
+        Statistics::LevelStatisticsData = {};
+        Statistics::GameStatisticsData = {};
+        engine::Application::ResetForTests();
+    }
+
+    platform_test::TempFolder folder;
+};
+
+using Mask = std::array<bool, 3>;
+
+TEST_F(Stores, ALevelNeverPlayedGetsAnUnsavedEntry) {
+    LevelProgress& level = GameProgress::GetLevel(4);
+    EXPECT_EQ(level.Index, 4);
+    EXPECT_FALSE(level.Success);
+    EXPECT_EQ(level.ObjectiveMask, (Mask{false, false, false}));
+    EXPECT_EQ(GameProgress::Progress().Levels.size(), 1u);
+    EXPECT_FALSE(fs::exists(GameProgress::ProgressPath()));
+}
+
+TEST_F(Stores, WinsMergeTheirObjectivesAndSurviveTheFile) {
+    (void)GameProgress::GetLevel(7);
+    GameProgress::SetLevelProgress(2, {true, false, false});
+    GameProgress::SetLevelProgress(2, {false, false, true});
+    EXPECT_EQ(GameProgress::GetLevel(2).ObjectiveMask, (Mask{true, false, true}));
+    EXPECT_TRUE(GameProgress::GetLevel(2).Success);
+    ASSERT_TRUE(GameProgress::SaveProgress());
+
+    GameProgress::ResetForTests();
+    const Progress& back = GameProgress::Progress();
+    ASSERT_EQ(back.Levels.size(), 2u);
+    EXPECT_EQ(back.Levels[0].Index, 7) << "entries keep the order they were made in";
+    EXPECT_EQ(back.Levels[1].ObjectiveMask, (Mask{true, false, true}));
+
+    auto bytes = engine::ReadFileBytes(GameProgress::ProgressPath(), 1 << 20);
+    auto graph = engine::nrbf::ReadGraph(bytes.Value());
+    ASSERT_TRUE(graph.Ok());
+    const auto* root = graph.Value().root.AsRecord();
+    EXPECT_EQ(root->className, "Progress");
+    EXPECT_EQ(*root->Find("Version")->AsPrimitive(), engine::nrbf::PrimitiveValue(std::int32_t{1}));
+    auto levels = engine::nrbf::ListItems(*root->Find("Levels"));
+    const auto* mask = levels.Value()[1].AsRecord()->Find("ObjectiveMask")->AsPrimitiveArray();
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->elementType, engine::nrbf::PrimitiveType::Boolean);
+}
+
+TEST_F(Stores, AnUnreadableProgressFileIsAWarningAndTheDefaults) {
+    {
+        LogCapture log;
+        (void)GameProgress::Progress();
+        EXPECT_TRUE(log.Entries().empty()) << "a missing file is not worth a line";
+    }
+    GameProgress::ResetForTests();
+    std::ofstream(GameProgress::ProgressPath()) << "garbage";
+    LogCapture log;
+    EXPECT_TRUE(GameProgress::Progress().Levels.empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Failed loading progress from"));
+}
+
+TEST_F(Stores, CountersCountInTheLevelAndTheWholeGame) {
+    std::vector<std::string> raised;
+    auto id = Statistics::OnCustomEvent.Add([&](const std::string& n) { raised.push_back(n); });
+    for (int i = 0; i < 3; ++i) {
+        Statistics::CustomEvent("UsedContainer");
+    }
+    Statistics::CustomEvent("usedcontainer");
+    Statistics::DistinctEvent(StatisticsEventType::SilentKillUsed, 12);
+    Statistics::DistinctEvent(StatisticsEventType::SilentKillUsed, 12);
+    Statistics::OnCustomEvent.Remove(id);
+
+    EXPECT_EQ(Statistics::GetEventCount("UsedContainer", false), 3);
+    EXPECT_EQ(Statistics::GetEventCount("UsedContainer", true), 3);
+    EXPECT_EQ(Statistics::GetEventCount("usedcontainer", false), 1) << "names are exact";
+    EXPECT_EQ(Statistics::GetEventCount("SilentKillUsed", false), 1) << "once per id in a level";
+    EXPECT_EQ(Statistics::GetEventCount("SilentKillUsed", true), 2);
+    EXPECT_EQ(Statistics::GetEventCount("Never", true), 0);
+    EXPECT_EQ(raised.size(), 6u);
+
+    Statistics::LevelStatisticsData = {};  // what a scene change does
+    EXPECT_EQ(Statistics::GetEventCount("UsedContainer", false), 0);
+    EXPECT_EQ(Statistics::GetEventCount("UsedContainer", true), 3);
+}
+
+TEST_F(Stores, WholeGameCountersComeBackFromTheirFile) {
+    Statistics::CustomEvent("BombKill");
+    Statistics::CustomEvent("WeaponUsedPistol");
+    ASSERT_TRUE(Statistics::SaveGameData());
+    Statistics::GameStatisticsData = {};
+    Statistics::Init();
+    EXPECT_EQ(Statistics::GetEventCount("BombKill", true), 1);
+    EXPECT_EQ(Statistics::GetEventCount("WeaponUsedPistol", true), 1);
+
+    std::ofstream(Statistics::Path()) << "not a graph";
+    LogCapture log;
+    Statistics::LoadGameData();
+    EXPECT_TRUE(Statistics::GameStatisticsData.Data.empty());
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(Stores, ACheckpointCarriesTheLevelCounters) {
+    Ostrel::GameSave::Serialization::Surrogates::Init();
+    engine::World world;
+    StatSaver& saver = world.CreateGameObject("Stats").AddComponent<StatSaver>();
+    Statistics::DistinctEvent("FlashbangStunned", 3);
+    Statistics::CustomEvent("UsedContainer");
+    auto text = Ostrel::GameSave::ComponentSavedSerializer::SerializeComponentToString(saver);
+    ASSERT_TRUE(text.Ok()) << text.Error().Message();
+
+    Statistics::LevelStatisticsData = {};
+    Statistics::CustomEvent("Other");
+    ASSERT_TRUE(Ostrel::GameSave::ComponentSavedSerializer::DeserializeComponentFromString(
+                    saver, text.Value())
+                    .Ok());
+    EXPECT_EQ(Statistics::GetEventCount("FlashbangStunned", false), 1);
+    EXPECT_EQ(Statistics::GetEventCount("UsedContainer", false), 1);
+    EXPECT_EQ(Statistics::GetEventCount("Other", false), 0);
+    EXPECT_TRUE(Statistics::LevelStatisticsData.Data[0].DistinctIDs.empty())
+        << "restored elements carry no id lists";
+    Statistics::DistinctEvent("FlashbangStunned", 3);
+    EXPECT_EQ(Statistics::GetEventCount("FlashbangStunned", false), 2)
+        << "so an id counted before the checkpoint counts again";
+}
+
+}  // namespace
