@@ -40,6 +40,7 @@ struct LocalizationState {
     std::filesystem::path contentFolder = "content";
     std::string language;  // empty until the first use chooses one
     Table table;
+    bool tableLoaded = false;
     std::set<std::string, std::less<>> warnedMissing;
     Event<> changed;
 };
@@ -121,9 +122,10 @@ std::string DefaultLanguage() {
     return TableExists(system) ? system : std::string(kDefaultLanguage);
 }
 
-void Install(LocalizationState& state, std::string code, Table table) {
+void Install(LocalizationState& state, std::string code, Table table, bool loaded = true) {
     state.language = std::move(code);
     state.table = std::move(table);
+    state.tableLoaded = loaded;
     state.warnedMissing.clear();
 }
 
@@ -139,7 +141,7 @@ LocalizationState& Chosen() {
     } else if (first != kDefaultLanguage && LoadTable(TableFile(kDefaultLanguage), table)) {
         Install(state, std::string(kDefaultLanguage), std::move(table));
     } else {
-        Install(state, std::string(kDefaultLanguage), {});
+        Install(state, std::string(kDefaultLanguage), {}, false);
     }
     return state;
 }
@@ -229,6 +231,10 @@ bool Localization::HasKey(std::string_view key) {
     return Chosen().table.contains(key);
 }
 
+bool Localization::HasTable() {
+    return Chosen().tableLoaded;
+}
+
 Event<>& Localization::OnLanguageChanged() {
     return State().changed;
 }
@@ -238,6 +244,7 @@ void Localization::ResetForTests() {
     state.contentFolder = "content";
     state.language.clear();
     state.table.clear();
+    state.tableLoaded = false;
     state.warnedMissing.clear();
     state.changed.Clear();
 }

@@ -53,6 +53,9 @@ public:
     /// each key is missed from a loaded table).
     [[nodiscard]] static std::string Get(std::string_view key);
     [[nodiscard]] static bool HasKey(std::string_view key);
+    /// True when the current language's table was loaded; false when not even the "en" table
+    /// could be read, so that every lookup finds nothing. Chooses the language like TryGet().
+    [[nodiscard]] static bool HasTable();
 
     /// Raised when the current language changes; handlers read the new texts.
     [[nodiscard]] static Event<>& OnLanguageChanged();

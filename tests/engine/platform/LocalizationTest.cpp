@@ -157,4 +157,17 @@ TEST_F(LocalizationTest, AvailableLanguagesComeFromTheTableFiles) {
     EXPECT_TRUE(Localization::AvailableLanguages().empty());
 }
 
+TEST_F(LocalizationTest, HasTableTellsAnEmptyTableFromNoTable) {
+    WriteTable("de", "{}");
+    EXPECT_TRUE(Localization::HasTable());
+    ASSERT_TRUE(Localization::SetLanguage("de"));
+    EXPECT_TRUE(Localization::HasTable()) << "an empty table is still a table";
+
+    Localization::ResetForTests();
+    Localization::SetFolder(TableFolder() / "nowhere");
+    const LogCapture log;
+    EXPECT_FALSE(Localization::HasTable());
+    EXPECT_EQ(Localization::CurrentLanguage(), "en");
+}
+
 }  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
+
+// The application's static state: whether the loaded level may run, and the
+// persistent object "Service" that carries the run-wide service components.
+// Start-up and scene changes build on this.
+class ApplicationManager {
+public:
+    ApplicationManager() = delete;
+
+    // The loaded level may run. False from the start of a scene change until
+    // the loading screen's start button, and in the main menu; while false,
+    // time-scale requests are stored but not applied.
+    static inline bool CanStartLevel = true;
+
+    // The persistent object "Service", made on first use and kept for the
+    // whole run of the current world.
+    [[nodiscard]] static engine::GameObject& ServiceObject();
+
+    // Adds a new T to "Service" (made when it does not exist) and returns it.
+    template <class T>
+    static T& AddServiceComponent() {
+        return ServiceObject().AddComponent<T>();
+    }
+
+private:
+    static engine::Ref<engine::GameObject>& serviceGO();
+};

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/JsonFields.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/LogCapture.h"
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Localization.h"
+#include "game/framework/config/ConfigInventoryClass.h"
+#include "game/framework/config/ConfigWeapons.h"
+#include "game/framework/localization/DropdownLocalization.h"
+#include "game/framework/localization/LocalizationPool.h"
+#include "game/framework/localization/LocalizedString.h"
+#include "game/framework/localization/TextLocalization.h"
+#include "tests/game/framework/FrameworkTestSupport.h"
+
+namespace {
+
+using engine::Localization;
+using engine::LogCapture;
+using engine::LogLevel;
+
+// Stands in for the interface toolkit's text.
+class FakeText final : public engine::Behaviour, public ILocalizedText {
+public:
+    std::string text = "authored";
+    int writes = 0;
+    [[nodiscard]] std::string GetText() const override { return text; }
+    void SetText(std::string_view value) override {
+        text = value;
+        ++writes;
+    }
+};
+
+// Stands in for the interface toolkit's drop-down list.
+class FakeDropdown final : public engine::Behaviour, public ILocalizedDropdown {
+public:
+    std::vector<std::string> options{"Low", "Medium", "High"};
+    int value = 0;
+    std::string caption;
+    [[nodiscard]] std::size_t OptionCount() const override { return options.size(); }
+    [[nodiscard]] std::string OptionText(std::size_t i) const override { return options.at(i); }
+    void SetOptionText(std::size_t i, std::string_view text) override { options.at(i) = text; }
+    [[nodiscard]] int Value() const override { return value; }
+    void SetCaptionText(std::string_view text) override { caption = text; }
+};
+
+class LocalizedTextsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        content_.Write("localization/en.json", R"({
+            "General": {"ObjectiveComplete": "Objective complete", "Default": "-", "Empty": ""},
+            "UI": {"Dropdown": {"Low": "Low", "Medium": "Medium", "High": "High"}}})");
+        content_.Write("localization/ru.json", R"({
+            "General": {"ObjectiveComplete": "Задача выполнена"},
+            "UI/Dropdown/Low": "Низкое", "UI/Dropdown/High": "Высокое"})");
+        engine::Application::SetSystemLanguage("en");
+        Localization::SetFolder(content_.Path());
+    }
+    void TearDown() override {
+        Localization::ResetForTests();
+        engine::Application::ResetForTests();
+    }
+
+    // An object with a text and its TextLocalization, added while inactive
+    // so the string is in place before the first refresh.
+    TextLocalization& MakeText(const std::string& key, bool uppercase = false) {
+        engine::GameObject& object = world_.CreateGameObject("Label");
+        object.SetActive(false);
+        object.AddComponent<FakeText>();
+        TextLocalization& localization = object.AddComponent<TextLocalization>();
+        localization.Uppercase = uppercase;
+        localization.SetText(LocalizedString(key));
+        object.SetActive(true);
+        return localization;
+    }
+    static FakeText& TextOf(TextLocalization& localization) {
+        return *localization.GetComponent<FakeText>();
+    }
+
+    framework_test::TempFolder content_;
+    engine::World world_;
+};
+
+TEST_F(LocalizedTextsTest, LocalizedStringValuesByStageAndKey) {
+    EXPECT_EQ(LocalizedString("General/ObjectiveComplete").GetValue(), "Objective complete");
+    EXPECT_EQ(LocalizedString("General/Nowhere").GetValue(), std::nullopt) << "no text";
+    EXPECT_EQ(LocalizedString("").GetValue(), "") << "an empty key gives an empty text";
+    EXPECT_TRUE(LocalizedString::DefaultString().Initialized());
+    EXPECT_EQ(LocalizedString::DefaultString().Key(), "General/Default");
+
+    const LogCapture log;
+    const LocalizedString empty;
+    EXPECT_FALSE(empty.Initialized());
+    EXPECT_EQ(empty.GetValue(), "");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Attempted to use uninitialized LocalizedString"));
+}
+
+TEST_F(LocalizedTextsTest, NoLoadableTableGivesEmptyTextsForEveryKey) {
+    Localization::ResetForTests();
+    Localization::SetFolder(content_.Path() / "nowhere");
+    const LogCapture log;
+    EXPECT_EQ(LocalizationPool::ObjectiveComplete.GetValue(), "");
+}
+
+TEST_F(LocalizedTextsTest, TheCodesOwnKeys) {
+    const std::pair<const LocalizedString*, const char*> pool[] = {
+        {&LocalizationPool::ObjectiveComplete, "General/ObjectiveComplete"},
+        {&LocalizationPool::ObjectiveCanceled, "General/ObjectiveCanceled"},
+        {&LocalizationPool::ObjectiveFailed, "General/ObjectiveFailed"},
+        {&LocalizationPool::BodyFound, "General/BodyWasFound"},
+        {&LocalizationPool::MissionComplete, "General/MissionComplete"},
+        {&LocalizationPool::LowAmmo, "Notifications/LowAmmo"},
+        {&LocalizationPool::Item, "Notification/Item"},
+        {&LocalizationPool::Checkpoint, "Notifications/Checkpoint"},
+    };
+    for (const auto& [string, key] : pool) {
+        EXPECT_EQ(string->Key(), key);
+        EXPECT_TRUE(string->Initialized()) << key;
+    }
+}
+
+TEST_F(LocalizedTextsTest, TextRefreshWritesFoundTextsAndKeepsTheAuthoredOneOtherwise) {
+    struct Case {
+        const char* key;
+        bool uppercase;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"General/ObjectiveComplete", false, "Objective complete"},
+        {"General/ObjectiveComplete", true, "OBJECTIVE COMPLETE"},
+        {"General/Missing", false, "authored"},
+        {"General/Empty", false, "authored"},
+        {"", false, "authored"},
+    };
+    for (const Case& c : cases) {
+        TextLocalization& label = MakeText(c.key, c.uppercase);
+        EXPECT_EQ(TextOf(label).text, c.shown) << c.key << (c.uppercase ? " upper" : "");
+    }
+    // An uninitialised string is left alone without an error.
+    const LogCapture log;
+    TextLocalization& label = MakeText("General/ObjectiveComplete");
+    label.SetText(LocalizedString());
+    EXPECT_EQ(TextOf(label).text, "Objective complete");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(LocalizedTextsTest, SwitchingLanguageRefreshesEnabledTextsAndDisabledOnesWhenEnabled) {
+    TextLocalization& shown = MakeText("General/ObjectiveComplete", true);
+    TextLocalization& hidden = MakeText("General/ObjectiveComplete");
+    hidden.SetEnabled(false);
+    ASSERT_TRUE(Localization::SetLanguage("ru"));
+    EXPECT_EQ(TextOf(shown).text, "ЗАДАЧА ВЫПОЛНЕНА");
+    EXPECT_EQ(TextOf(hidden).text, "Objective complete");
+    hidden.SetEnabled(true);
+    EXPECT_EQ(TextOf(hidden).text, "Задача выполнена");
+
+    // A destroyed label no longer listens.
+    const int writes = TextOf(shown).writes;
+    world_.DestroyImmediate(&hidden.GetGameObject());
+    ASSERT_TRUE(Localization::SetLanguage("en"));
+    EXPECT_EQ(TextOf(shown).writes, writes + 1);
+    EXPECT_EQ(Localization::OnLanguageChanged().Count(), 1u);
+}
+
+TEST_F(LocalizedTextsTest, DropdownKeysFromOptionsCaptionFromTheChosenOne) {
+    engine::GameObject& object = world_.CreateGameObject("Quality");
+    object.SetActive(false);
+    FakeDropdown& dropdown = object.AddComponent<FakeDropdown>();
+    dropdown.value = 2;
+    DropdownLocalization& localization = object.AddComponent<DropdownLocalization>();
+    object.SetActive(true);
+    EXPECT_EQ(
+        localization.Keys(),
+        (std::vector<std::string>{"UI/Dropdown/Low", "UI/Dropdown/Medium", "UI/Dropdown/High"}));
+    EXPECT_EQ(dropdown.caption, "High") << "the third key's text for index 2";
+
+    ASSERT_TRUE(Localization::SetLanguage("ru"));
+    EXPECT_EQ(dropdown.caption, "Высокое");
+    // Unlike a text, missing texts are written as they are.
+    EXPECT_EQ(dropdown.options, (std::vector<std::string>{"Низкое", "", "Высокое"}));
+
+    localization.SetEnabled(false);
+    dropdown.value = 0;
+    ASSERT_TRUE(Localization::SetLanguage("en"));
+    EXPECT_EQ(dropdown.caption, "Высокое") << "disabled: no refresh";
+    localization.SetEnabled(true);
+    EXPECT_EQ(dropdown.caption, "Low");
+    EXPECT_EQ(dropdown.options[1], "Medium");
+}
+
+TEST_F(LocalizedTextsTest, AuthoredStringsReadTheirKeyAndStage) {
+    const engine::TypeDescription* type = engine::TypeRegistry::Find("TextLocalization");
+    ASSERT_NE(type, nullptr);
+    engine::GameObject& object = world_.CreateGameObject("Authored");
+    object.SetActive(false);
+    object.AddComponent<FakeText>();
+    TextLocalization& label = object.AddComponent<TextLocalization>();
+    engine::JsonReadContext ctx;
+    engine::ReadFields(*type, engine::Describe(label).address,
+                       nlohmann::json::parse(R"({"Uppercase": true,
+                           "_Text": {"_Key": "General/ObjectiveComplete", "_Stage": "Initialized"}})"),
+                       ctx);
+    EXPECT_EQ(ctx.warnings, 0);
+    object.SetActive(true);
+    EXPECT_EQ(TextOf(label).text, "OBJECTIVE COMPLETE");
+}
+
+}  // namespace
+
+namespace {
+
+// The demo campaign's tables: every key the code and the shipped
+// configuration tables name has a text in English and in Russian.
+TEST(ShippedTablesTest, EveryLanguageHasTheKeysTheGameUses) {
+    Localization::SetFolder(STEALTH_CONTENT_DIR);
+    engine::Resources::SetRoot(std::filesystem::path(STEALTH_CONTENT_DIR) / "resources");
+    Ostrel::DB::ConfigInventoryClass::ResetForTests();
+    Ostrel::DB::ConfigWeapons::ResetForTests();
+    std::vector<std::string> keys = {"General/Default", "UI/Dropdown/Low", "UI/Dropdown/Medium",
+                                     "UI/Dropdown/High"};
+    for (const LocalizedString* s :
+         {&LocalizationPool::ObjectiveComplete, &LocalizationPool::ObjectiveCanceled,
+          &LocalizationPool::ObjectiveFailed, &LocalizationPool::BodyFound,
+          &LocalizationPool::MissionComplete, &LocalizationPool::LowAmmo, &LocalizationPool::Item,
+          &LocalizationPool::Checkpoint}) {
+        keys.push_back(s->Key());
+    }
+    for (const auto& item : Ostrel::DB::ConfigInventoryClass::Get()->Items) {
+        keys.push_back("Notification/" + item.Name);
+    }
+    for (const auto& weapon : Ostrel::DB::ConfigWeapons::Instance()->Weapons) {
+        keys.push_back("Notifications/" + weapon.Name);
+    }
+    for (const char* language : {"en", "ru"}) {
+        ASSERT_TRUE(Localization::SetLanguage(language));
+        for (const std::string& key : keys) {
+            const auto text = LookUpLocalizedText(key);
+            EXPECT_TRUE(text.has_value() && !text->empty()) << language << ": " << key;
+        }
+    }
+    EXPECT_EQ(LocalizationPool::BodyFound.GetValue(), "Найдено тело!");
+    Localization::ResetForTests();
+    Ostrel::DB::ConfigInventoryClass::ResetForTests();
+    Ostrel::DB::ConfigWeapons::ResetForTests();
+    engine::Resources::SetRoot({});
+}
+
+}  // namespace
