@@ -10,7 +10,9 @@ namespace Ostrel::Engine {
 namespace {
 
 const bool kRegistered = [] {
-    engine::RegisterType<TimeManager>("Ostrel.Engine.TimeManager");
+    engine::RegisterType<TimeManager>("Ostrel.Engine.TimeManager")
+        .Base<engine::Behaviour>()
+        .StaticField("GameTime", &TimeManager::GameTime, engine::kSaved);
     return true;
 }();
 

@@ -6,6 +6,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Ref.h"
+#include "game/framework/save/ISaved.h"
 
 namespace Ostrel::Engine {
 
@@ -29,7 +30,7 @@ public:
 // A timeout's action is a Delegate: made from an object and a member
 // function, or from a callable and its owner, it is tied to that object,
 // and a timeout whose owner was destroyed is dropped without being called.
-class TimeManager final : public engine::Behaviour {
+class TimeManager final : public engine::Behaviour, public GameSave::ISaved {
 public:
     // The game time in seconds; 0 at process start, never reset by a level.
     static inline float GameTime = 0.0f;
@@ -49,6 +50,9 @@ public:
     // `timeout_ = TimeManager::StopTimeout(timeout_);`
     static std::shared_ptr<ActionDescriptor> StopTimeout(
         const std::shared_ptr<ActionDescriptor>& descriptor);
+
+    // Checkpoints restore GameTime; nothing else follows from it.
+    void OnLoad() override {}
 
     [[nodiscard]] engine::UpdatePhases Phases() const override {
         return engine::UpdatePhases::Update;

@@ -8,6 +8,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "game/framework/core/Utils.h"
 #include "game/framework/save/ComponentSerializer.h"
 #include "game/framework/save/ISaved.h"
 
@@ -51,20 +52,6 @@ engine::SerialResult<std::int32_t> ReadCount(engine::BinaryReader& reader) {
         return reader.Error();
     }
     return count;
-}
-
-engine::GameObject* DepthFind(engine::Transform& parent, std::string_view name) {
-    for (std::size_t i = 0; i < parent.ChildCount(); ++i) {
-        if (parent.GetChild(i).GetGameObject().Name() == name) {
-            return &parent.GetChild(i).GetGameObject();
-        }
-    }
-    for (std::size_t i = 0; i < parent.ChildCount(); ++i) {
-        if (engine::GameObject* found = DepthFind(parent.GetChild(i), name)) {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 bool EnabledSwitch(const engine::Component& component) {
@@ -178,9 +165,12 @@ void SerializationGate::FinishLoad() {
 
 engine::Component* SerializationGate::GetComponent(std::string_view objectName,
                                                    std::string_view componentType) const {
-    engine::GameObject* object = objectName == PrefabRoot
-                                     ? &GetGameObject()
-                                     : DepthFind(GetGameObject().GetTransform(), objectName);
+    engine::GameObject* object = &GetGameObject();
+    if (objectName != PrefabRoot) {
+        engine::Transform* found =
+            Tools::Utils::DepthFindChild(GetGameObject().GetTransform(), objectName);
+        object = found != nullptr ? &found->GetGameObject() : nullptr;
+    }
     if (object == nullptr) {
         engine::Debug::LogWarning("Дополнительно objName=" + std::string(objectName) +
                                   " ,PrefabRoot= PrefabRoot ,transform=" + GetGameObject().Name() +

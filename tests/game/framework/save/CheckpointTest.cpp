@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/serialization/Base64.h"
 #include "engine/serialization/nrbf/GraphReader.h"
+#include "game/framework/app/TimeManager.h"
 #include "game/framework/save/ASaveSerializable.h"
 #include "game/framework/save/ComponentSavedSerializer.h"
 #include "game/framework/save/ComponentSerializer.h"
@@ -421,6 +422,24 @@ TEST(SelfSerializing, BytesAndTextRunTheComponentsOwnWriterAndReader) {
     EXPECT_EQ(counter.value, 0x01020304);
     EXPECT_FALSE(counter.DeserializeFromString("AQ==").Ok()) << "one byte is not an int32";
     EXPECT_FALSE(counter.DeserializeFromString("@@").Ok());
+}
+
+}  // namespace
+}  // namespace Ostrel::GameSave
+
+namespace Ostrel::GameSave {
+namespace {
+
+TEST_F(Checkpoints, TheGameTimeTravelsInTheTimeManagersPayload) {
+    auto& manager = Make("Time").AddComponent<Ostrel::Engine::TimeManager>();
+    Ostrel::Engine::TimeManager::GameTime = 42.5f;
+    auto payload = ComponentSavedSerializer::SerializeComponent(manager);
+    ASSERT_TRUE(payload.Ok());
+    EXPECT_EQ(PayloadNames(payload.Value()), (std::vector<std::string>{"GameTime"}));
+    Ostrel::Engine::TimeManager::GameTime = 1.0f;
+    ASSERT_TRUE(ComponentSavedSerializer::DeserializeComponent(manager, payload.Value()).Ok());
+    EXPECT_EQ(Ostrel::Engine::TimeManager::GameTime, 42.5f);
+    Ostrel::Engine::TimeManager::GameTime = 0.0f;
 }
 
 }  // namespace
