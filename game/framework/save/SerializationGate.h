@@ -21,8 +21,9 @@
 #include "engine/serialization/BinaryReader.h"
 #include "engine/serialization/BinaryWriter.h"
 #include "engine/serialization/SerialResult.h"
+#include "game/framework/progress/ScoreManager.h"
 
-class SerializationGate : public engine::Behaviour {
+class SerializationGate : public engine::Behaviour, public ScoreManager::IRecognizable {
 public:
     static constexpr std::string_view PrefabRoot = "PrefabRoot";
 
@@ -33,7 +34,7 @@ public:
     // The gate's checkpoint components, in collection order; built at run time.
     std::vector<engine::Ref<engine::Component>> Components;
 
-    [[nodiscard]] std::int32_t RecognitionToken() const { return myID; }
+    [[nodiscard]] std::int32_t RecognitionToken() const override { return myID; }
 
     // Appends the gate record. A component text that cannot be made is an error
     // and nothing more of the record is meaningful.
