@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -15,6 +17,14 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
     [[nodiscard]] const std::string& Path() const { return path_; }
     void SetPath(std::string path) { path_ = std::move(path); }
+
+    // A named part of this asset that authored data can refer to by the
+    // path "<this asset's path>/<name>" (a mixer's group or snapshot); null
+    // when there is none. Names are matched ignoring letter case, as paths are.
+    [[nodiscard]] virtual std::shared_ptr<Asset> FindSubAsset(std::string_view name) {
+        (void)name;
+        return nullptr;
+    }
 
 private:
     std::string name_;

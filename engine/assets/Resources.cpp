@@ -56,11 +56,19 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
            EqualsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-// The resource path of a file: relative, '/'-separated, suffix removed.
-std::string ResourcePathOf(const fs::path& file, const fs::path& root) {
+// The resource path of a file: relative, '/'-separated, suffix removed (a
+// registered loader's suffix whole, as ".prefab.json").
+std::string ResourcePathOf(const fs::path& file, const fs::path& root, const State& s) {
     std::string rel = fs::relative(file, root).generic_string();
     if (EndsWith(rel, ".prefab.json")) {
         return rel.substr(0, rel.size() - 12);
+    }
+    for (auto it = s.loaders.rbegin(); it != s.loaders.rend(); ++it) {
+        const std::string& suffix = it->first;
+        if (suffix.size() > 1 && suffix.front() == '.' && rel.size() > suffix.size() &&
+            EndsWith(rel, suffix)) {
+            return rel.substr(0, rel.size() - suffix.size());
+        }
     }
     const auto dot = rel.find_last_of('.');
     const auto slash = rel.find_last_of('/');
@@ -88,7 +96,7 @@ void BuildIndex(State& s) {
     }
     std::sort(found.begin(), found.end());
     for (const fs::path& file : found) {
-        const std::string display = ResourcePathOf(file, s.root);
+        const std::string display = ResourcePathOf(file, s.root, s);
         const std::string key = Normalize(display);
         auto [it, inserted] = s.files.emplace(key, file);
         if (!inserted) {
@@ -153,6 +161,31 @@ std::shared_ptr<Asset> LoadFile(State& s, const fs::path& file, std::string_view
     return std::make_shared<TextAsset>(std::move(text));
 }
 
+// "Folder/Asset/Part" where "Folder/Asset" is a file: that asset's part.
+// The longest path that names a file decides; its asset names its parts.
+std::shared_ptr<Asset> LoadSubAsset(State& s, const std::string& key, std::string_view path) {
+    std::string written(path);
+    std::replace(written.begin(), written.end(), '\\', '/');
+    while (!written.empty() && written.back() == '/') {
+        written.pop_back();
+    }
+    for (auto slash = key.find_last_of('/'); slash != std::string::npos && slash > 0;
+         slash = key.find_last_of('/', slash - 1)) {
+        const std::string owner = key.substr(0, slash);
+        if (s.files.count(owner) == 0) {
+            continue;
+        }
+        std::shared_ptr<Asset> asset = Resources::LoadAsset(owner);
+        if (!asset) {
+            return nullptr;
+        }
+        // The part's name as the caller wrote it (the key is lower case).
+        const std::size_t partLength = key.size() - slash - 1;
+        return asset->FindSubAsset(std::string_view(written).substr(written.size() - partLength));
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void Resources::SetRoot(fs::path root) {
@@ -167,7 +200,9 @@ const fs::path& Resources::Root() {
 }
 
 void Resources::RegisterLoader(std::string suffix, Loader loader) {
-    GetState().loaders.emplace_back(ToLowerAscii(suffix), std::move(loader));
+    State& s = GetState();
+    s.loaders.emplace_back(ToLowerAscii(suffix), std::move(loader));
+    s.indexed = false;
 }
 
 std::shared_ptr<Asset> Resources::LoadAsset(std::string_view path) {
@@ -181,8 +216,13 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::string_view path) {
     }
     auto file = s.files.find(key);
     if (file == s.files.end()) {
-        Debug::LogWarningFormat("Resource not found: '{0}'", path);
-        return nullptr;
+        std::shared_ptr<Asset> sub = LoadSubAsset(s, key, path);
+        if (!sub) {
+            Debug::LogWarningFormat("Resource not found: '{0}'", path);
+            return nullptr;
+        }
+        s.cache.emplace(key, sub);
+        return sub;
     }
     std::shared_ptr<Asset> asset = LoadFile(s, file->second, path);
     if (asset) {

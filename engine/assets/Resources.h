@@ -20,6 +20,10 @@ namespace engine {
 //                             its "fields" read through the reflection;
 //   any other file            a TextAsset with the file's content, unless a
 //                             loader was registered for its suffix.
+// A registered suffix is removed whole from the resource path, so
+// "Main_mixer.mixer.json" under a ".mixer.json" loader is "Main_mixer".
+// A path that names no file but continues the path of one ("Audio/
+// Main_mixer/Music") is that asset's sub-asset (Asset::FindSubAsset).
 // A missing or unreadable resource is a warning naming the path and an
 // empty result, never a crash.
 class Resources {
@@ -30,7 +34,8 @@ public:
     // Sets the resource folder and forgets the cache and the file index.
     static void SetRoot(std::filesystem::path root);
     [[nodiscard]] static const std::filesystem::path& Root();
-    // A loader for files ending in `suffix` (".wav"); later ones win.
+    // A loader for files ending in `suffix` (".wav", ".mixer.json"); later
+    // ones win. Registering re-reads the file index on the next load.
     static void RegisterLoader(std::string suffix, Loader loader);
 
     [[nodiscard]] static std::shared_ptr<Asset> LoadAsset(std::string_view path);
