@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
@@ -15,6 +17,13 @@ public:
     // the loading screen's start button, and in the main menu; while false,
     // time-scale requests are stored but not applied.
     static inline bool CanStartLevel = true;
+
+    // A production level: the name starts with "Level_", ignoring case.
+    [[nodiscard]] static bool IsProductionLevel(std::string_view levelName);
+    // The active scene is a production level.
+    [[nodiscard]] static bool InGame();
+    // The first run of decimal digits in the active scene's name; -1 when none.
+    [[nodiscard]] static int ParseCurentLevelIndex();
 
     // The persistent object "Service", made on first use and kept for the
     // whole run of the current world.
