@@ -164,6 +164,34 @@ void ForEachEntry(const json& doc, const char* key, JsonReadContext& ctx, F&& vi
     }
 }
 
+void ReadValueTables(Material& material, const json& doc, JsonReadContext& ctx) {
+    Material* m = &material;
+    ForEachEntry(doc, "floats", ctx, [&](const std::string& name, const json& value) {
+        float f = 0;
+        const int before = ctx.warnings;
+        ReadValue(ValueTypeOf<float>(), &f, value, ctx, name);
+        if (ctx.warnings == before) {
+            m->SetFloat(name, f);
+        }
+    });
+    ForEachEntry(doc, "colors", ctx, [&](const std::string& name, const json& value) {
+        Color c = Color::Clear();
+        const int before = ctx.warnings;
+        ReadValue(ValueTypeOf<Color>(), &c, value, ctx, name);
+        if (ctx.warnings == before) {
+            m->SetColor(name, c);
+        }
+    });
+    ForEachEntry(doc, "vectors", ctx, [&](const std::string& name, const json& value) {
+        Vector4 v;
+        const int before = ctx.warnings;
+        ReadValue(ValueTypeOf<Vector4>(), &v, value, ctx, name);
+        if (ctx.warnings == before) {
+            m->SetVector(name, v);
+        }
+    });
+}
+
 void ReadTextures(Material& m, const json& doc, JsonReadContext& ctx) {
     ForEachEntry(doc, "textures", ctx, [&](const std::string& name, const json& value) {
         std::shared_ptr<Texture> texture;
@@ -196,30 +224,7 @@ std::shared_ptr<Material> Material::FromJson(const json& doc, JsonReadContext& c
             ctx.Warn("'renderQueue' must be a whole number");
         }
     }
-    ForEachEntry(doc, "floats", ctx, [&](const std::string& name, const json& value) {
-        float f = 0;
-        const int before = ctx.warnings;
-        ReadValue(ValueTypeOf<float>(), &f, value, ctx, name);
-        if (ctx.warnings == before) {
-            m->SetFloat(name, f);
-        }
-    });
-    ForEachEntry(doc, "colors", ctx, [&](const std::string& name, const json& value) {
-        Color c = Color::Clear();
-        const int before = ctx.warnings;
-        ReadValue(ValueTypeOf<Color>(), &c, value, ctx, name);
-        if (ctx.warnings == before) {
-            m->SetColor(name, c);
-        }
-    });
-    ForEachEntry(doc, "vectors", ctx, [&](const std::string& name, const json& value) {
-        Vector4 v;
-        const int before = ctx.warnings;
-        ReadValue(ValueTypeOf<Vector4>(), &v, value, ctx, name);
-        if (ctx.warnings == before) {
-            m->SetVector(name, v);
-        }
-    });
+    ReadValueTables(*m, doc, ctx);
     ReadTextures(*m, doc, ctx);
     if (doc.contains("keywords")) {
         std::vector<std::string> keywords;

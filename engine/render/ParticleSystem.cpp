@@ -118,7 +118,10 @@ void ParticleSystem::Spawn() {
 }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) {
+    const auto room =
+        static_cast<std::int64_t>(maxParticles_) - static_cast<std::int64_t>(particles_.size());
+    const std::int64_t n = std::min<std::int64_t>(count, room);
+    for (std::int64_t i = 0; i < n; ++i) {
         Spawn();
     }
 }
@@ -145,10 +148,13 @@ void ParticleSystem::Simulate(float seconds) {
         time_ += seconds;
         // A cycle that ends in this step only emits for the part inside it.
         const float active = (!loop_ && time_ >= cycle) ? std::max(cycle - before, 0.0f) : seconds;
-        emitDebt_ += emissionRate_ * active;
-        const auto whole = static_cast<int>(std::floor(emitDebt_));
-        emitDebt_ -= static_cast<float>(whole);
-        Emit(whole);
+        const float rate = emissionRate_ > 0.0f ? emissionRate_ : 0.0f;
+        emitDebt_ += rate * active;
+        const float due = std::floor(emitDebt_);
+        emitDebt_ -= due;
+        // Emissions that find no room are dropped, not saved up.
+        const auto room = static_cast<float>(maxParticles_) - static_cast<float>(particles_.size());
+        Emit(static_cast<int>(std::min(due, std::max(room, 0.0f))));
         if (time_ >= cycle) {
             if (loop_ && cycle > 0.0f) {
                 time_ = std::fmod(time_, cycle);

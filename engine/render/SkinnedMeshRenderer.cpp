@@ -43,6 +43,39 @@ bool SkinnedMeshRenderer::BoneMatrix(std::int32_t bone, const Matrix4x4& toLocal
     return true;
 }
 
+bool SkinnedMeshRenderer::SkinVertex(std::size_t v, const Matrix4x4& toLocal, Vector3& position,
+                                     Vector3* normal) const {
+    const BoneWeight& bw = mesh_->BoneWeights()[v];
+    Vector3 p;
+    Vector3 n;
+    float total = 0.0f;
+    bool usable = true;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const float w = bw.weight[k];
+        Matrix4x4 m;
+        if (w <= 0.0f) {
+            continue;
+        }
+        if (!BoneMatrix(bw.boneIndex[k], toLocal, m)) {
+            usable = false;
+            continue;
+        }
+        p += m.MultiplyPoint3x4(position) * w;
+        if (normal) {
+            n += m.MultiplyVector(*normal) * w;
+        }
+        total += w;
+    }
+    if (total <= 0.0f) {
+        return false;
+    }
+    position = p / total;
+    if (normal) {
+        *normal = n.Normalized();
+    }
+    return usable;
+}
+
 void SkinnedMeshRenderer::BakeMesh(Mesh& out, bool useScale) const {
     out.Clear();
     if (!mesh_) {
@@ -59,34 +92,10 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out, bool useScale) const {
     std::vector<Vector3> positions(source);
     std::vector<Vector3> bakedNormals(normals);
     bool unusable = false;
-    for (std::size_t v = 0; v < source.size(); ++v) {
-        Vector3 p;
-        Vector3 n;
-        float total = 0.0f;
-        for (std::size_t k = 0; v < weights.size() && k < 4; ++k) {
-            const float w = weights[v].weight[k];
-            Matrix4x4 m;
-            if (w <= 0.0f) {
-                continue;
-            }
-            if (!BoneMatrix(weights[v].boneIndex[k], toLocal, m)) {
-                unusable = true;
-                continue;
-            }
-            p += m.MultiplyPoint3x4(source[v]) * w;
-            if (v < normals.size()) {
-                n += m.MultiplyVector(normals[v]) * w;
-            }
-            total += w;
-        }
-        if (total <= 0.0f) {
-            unusable = unusable || !weights.empty();
-            continue;
-        }
-        positions[v] = p / total;
-        if (v < normals.size()) {
-            bakedNormals[v] = n.Normalized();
-        }
+    for (std::size_t v = 0; v < source.size() && v < weights.size(); ++v) {
+        unusable = !SkinVertex(v, toLocal, positions[v],
+                               v < normals.size() ? &bakedNormals[v] : nullptr) ||
+                   unusable;
     }
     if (unusable) {
         Debug::LogWarningFormat(

@@ -45,6 +45,11 @@ private:
     // The matrix taking the bind-pose vertex to the renderer's space for one
     // bone; false when that bone cannot be used.
     bool BoneMatrix(std::int32_t bone, const Matrix4x4& toLocal, Matrix4x4& out) const;
+    // Moves one bind-pose vertex (and its normal, when given) into the
+    // current pose; false when a weighted bone could not be used (the vertex
+    // then follows the usable ones, or stays put when there are none).
+    bool SkinVertex(std::size_t v, const Matrix4x4& toLocal, Vector3& position,
+                    Vector3* normal) const;
 
     std::shared_ptr<Mesh> mesh_;
     std::vector<Ref<Transform>> bones_;

@@ -123,6 +123,16 @@ TEST_F(ParticleSystemTest, EmitWorksStoppedAndRespectsTheLimit) {
     EXPECT_EQ(s.ParticleCount(), 4);
     Run(0.6f);
     EXPECT_EQ(s.ParticleCount(), 0);
+
+    // An absurd rate fills the limit and saves nothing up for later.
+    s.SetEmissionRate(1e12f);
+    s.Play();
+    Run(0.1f);
+    EXPECT_EQ(s.ParticleCount(), 4);
+    s.Clear();
+    s.SetEmissionRate(0);
+    Run(0.1f);
+    EXPECT_EQ(s.ParticleCount(), 0);
 }
 
 TEST_F(ParticleSystemTest, TheSameSeedRepeatsTheSameParticles) {
