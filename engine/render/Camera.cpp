@@ -123,9 +123,12 @@ Matrix4x4 Camera::WorldToCameraMatrix() const {
     if (worldToCamera_) {
         return *worldToCamera_;
     }
+    // The placement is rigid (the camera's scale is ignored), so undoing it
+    // is the inverse rotation after the negated translation.
     const Transform& t = GetTransform();
     return Matrix4x4::Scale({1.0f, 1.0f, -1.0f}) *
-           Matrix4x4::TRS(t.Position(), t.Rotation(), Vector3::One()).Inverse();
+           Matrix4x4::Rotate(Quaternion::Inverse(t.Rotation())) *
+           Matrix4x4::Translate(-t.Position());
 }
 
 Matrix4x4 Camera::ProjectionMatrix() const {
@@ -266,6 +269,10 @@ bool Candidate(const Camera& camera, const Renderer& renderer) {
 
 bool Camera::Draws(const Renderer& renderer) const {
     return Candidate(*this, renderer) && GetFrustum().Intersects(renderer.GetBounds());
+}
+
+bool Camera::Draws(const Renderer& renderer, const Bounds& worldBounds) const {
+    return Candidate(*this, renderer) && GetFrustum().Intersects(worldBounds);
 }
 
 void Camera::Cull(std::vector<Renderer*>& out) const {

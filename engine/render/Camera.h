@@ -144,6 +144,8 @@ public:
     // Whether this camera would draw the renderer now (it being active,
     // enabled and with geometry; layer, view volume, replacement).
     [[nodiscard]] bool Draws(const Renderer& renderer) const;
+    // The same with the renderer's world bounds already at hand.
+    [[nodiscard]] bool Draws(const Renderer& renderer, const Bounds& worldBounds) const;
     // Appends every renderer this camera draws to `out` (caller's buffer).
     void Cull(std::vector<Renderer*>& out) const;
     // Runs the hooks and the backend's draw (none: hooks and culling only).
