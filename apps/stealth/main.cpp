@@ -14,6 +14,7 @@
 #include "engine/core/math/Random.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Localization.h"
+#include "engine/platform/StandardServices.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
     engine::Localization::SetFolder(content);  // reads its "localization" folder
 
     engine::World world;
+    engine::InstallStandardServices(world);
     engine::SceneManager& scenes = engine::SceneManager::Of(world);
     if (!scenes.LoadBuildList(content) || scenes.BuildList().empty()) {
         std::fprintf(stderr, "stealth: no scenes to run in %s\n", (content / "build.json").c_str());
