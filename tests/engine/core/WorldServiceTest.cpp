@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "tests/engine/TestComponents.h"
 
 namespace engine {
 namespace {
@@ -44,6 +45,48 @@ TEST(WorldServices, AServiceAddedDuringAHookJoinsThatWalk) {
     EXPECT_EQ(log[16], "added15:Animate");
     EXPECT_EQ(log[17], "first:Layout");
     EXPECT_EQ(log[33], "added15:Layout");
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Records each object the world is about to destroy, with how many of the
+// log's OnDestroy calls happened before.
+class DestroyWatch final : public WorldService {
+public:
+    explicit DestroyWatch(std::vector<std::string>& seen) : seen_(seen) {}
+    void ObjectDestroying(GameObject& object) override {
+        std::size_t destroyed = 0;
+        for (const auto& e : test::CallLog()) {
+            destroyed += e.ends_with(":OnDestroy") ? 1 : 0;
+        }
+        seen_.push_back(object.Name() + " after " + std::to_string(destroyed));
+    }
+
+private:
+    std::vector<std::string>& seen_;
+};
+
+TEST(WorldServices, ServicesHearOfEachObjectBeforeItsComponentsAreDestroyed) {
+    std::vector<std::string> seen;
+    {
+        World world;
+        world.AddService<DestroyWatch>(seen);
+        test::CallLog().clear();
+        GameObject& parent = world.CreateGameObject("Parent");
+        parent.AddComponent<test::Recorder>("p");
+        GameObject& child = world.CreateGameObject("Child");
+        child.GetTransform().SetParent(&parent.GetTransform());
+        child.AddComponent<test::Recorder>("c");
+        world.Destroy(&parent);
+        world.Step(1.0f / 30);
+        EXPECT_EQ(seen, (std::vector<std::string>{"Parent after 0", "Child after 0"}));
+        seen.clear();
+    }
+    test::CallLog().clear();
 }
 
 }  // namespace
