@@ -1,0 +1,63 @@
+#include "engine/ui/Button.h"
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+void Button::Press() {
+    if (!IsActiveAndEnabled() || !IsInteractable()) {
+        return;
+    }
+    OnClick.Invoke();
+}
+
+void Button::OnPointerClick(PointerEventData& eventData) {
+    if (eventData.button == PointerEventData::InputButton::Left) {
+        Press();
+    }
+}
+
+void Button::OnSubmit(BaseEventData&) {
+    Press();
+}
+
+void Toggle::Start() {
+    ShowGraphic();
+}
+
+void Toggle::SetIsOn(bool on) {
+    if (on == isOn_) {
+        return;
+    }
+    SetIsOnWithoutNotify(on);
+    OnValueChanged.Invoke(isOn_);
+}
+
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    isOn_ = on;
+    ShowGraphic();
+}
+
+void Toggle::ShowGraphic() {
+    if (GameObject* g = Graphic.Get()) {
+        g->SetActive(isOn_);
+    }
+}
+
+void Toggle::Flip() {
+    if (IsActiveAndEnabled() && IsInteractable()) {
+        SetIsOn(!isOn_);
+    }
+}
+
+void Toggle::OnPointerClick(PointerEventData& eventData) {
+    if (eventData.button == PointerEventData::InputButton::Left) {
+        Flip();
+    }
+}
+
+void Toggle::OnSubmit(BaseEventData&) {
+    Flip();
+}
+
+}  // namespace engine
