@@ -236,6 +236,9 @@ bool Fits(const std::vector<Line>& lines, Vector2 extents) {
 int TextGenerator::BestFitSize(std::string_view text, const TextSettings& settings) {
     const int low = std::max(1, std::min(settings.minSize, settings.maxSize));
     const int high = std::max(low, settings.maxSize);
+    if (Parse(text, settings.richText, settings.color, 1).empty()) {
+        return high;  // nothing to fit
+    }
     for (int size = high; size > low; --size) {
         if (Fits(LinesAt(text, settings, size), settings.extents)) {
             return size;

@@ -72,7 +72,7 @@ struct TextLayoutResult {
 //   wider than the line breaks between characters; "\n" always breaks.
 //   Truncate drops the lines that do not fit wholly in the height.
 //   Best fit takes the largest whole size in [minSize, maxSize] at which
-//   the text fits the rectangle, else minSize.
+//   the text fits the rectangle, else minSize (an empty text: maxSize).
 // Rich text (when on): <color=#RRGGBB>, <color=#RRGGBBAA> or <color=name>
 // (black, blue, cyan, gray, grey, green, magenta, red, white, yellow) ...
 // </color>, <b>..</b>, <i>..</i>, <size=N>..</size>, nestable. A tag that is
