@@ -7,11 +7,10 @@
 namespace engine {
 namespace {
 
-constexpr std::array<std::string_view, static_cast<std::size_t>(GamepadButton::Count)>
-    kButtonNames{"a",     "b",     "x",          "y",           "left shoulder",
-                 "right shoulder", "back",       "start",       "guide",
-                 "left stick",     "right stick", "dpad up",     "dpad down",
-                 "dpad left",      "dpad right"};
+constexpr std::array<std::string_view, static_cast<std::size_t>(GamepadButton::Count)> kButtonNames{
+    "a",         "b",         "x",         "y",          "left shoulder", "right shoulder",
+    "back",      "start",     "guide",     "left stick", "right stick",   "dpad up",
+    "dpad down", "dpad left", "dpad right"};
 constexpr std::array<std::string_view, static_cast<std::size_t>(GamepadAxis::Count)> kAxisNames{
     "left x", "left y", "right x", "right y", "left trigger", "right trigger"};
 

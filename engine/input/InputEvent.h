@@ -32,7 +32,15 @@ enum class GamepadButton : std::uint8_t {
 };
 
 // Axes of a gamepad. Sticks run -1..1 with y up; triggers 0..1.
-enum class GamepadAxis : std::uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+enum class GamepadAxis : std::uint8_t {
+    LeftX,
+    LeftY,
+    RightX,
+    RightY,
+    LeftTrigger,
+    RightTrigger,
+    Count
+};
 
 // Names as written in input files and mapping assets: "a", "b", "x", "y",
 // "left shoulder", "right shoulder", "back", "start", "guide", "left stick",

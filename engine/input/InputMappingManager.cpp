@@ -14,8 +14,7 @@ Ref<InputMappingManager>& CurrentRef() {
 }
 
 const bool registered = [] {
-    RegisterEnum<InputActionType>("Engine.Input.InputActionType",
-                                  {{"Button", 0}, {"Axis", 1}});
+    RegisterEnum<InputActionType>("Engine.Input.InputActionType", {{"Button", 0}, {"Axis", 1}});
     RegisterEnum<InputSource>(
         "Engine.Input.InputSource",
         {{"Key", 0}, {"MouseButton", 1}, {"GamepadButton", 2}, {"GamepadAxis", 3}});

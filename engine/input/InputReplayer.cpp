@@ -15,12 +15,10 @@ InputReplayer::InputReplayer(InputScript script) {
         TimedInputEvent& e = script.events[i];
         (e.frame >= 0 ? framed_ : timed_).push_back(Entry{std::move(e), i});
     }
-    std::stable_sort(framed_.begin(), framed_.end(), [](const Entry& a, const Entry& b) {
-        return a.timed.frame < b.timed.frame;
-    });
-    std::stable_sort(timed_.begin(), timed_.end(), [](const Entry& a, const Entry& b) {
-        return a.timed.time < b.timed.time;
-    });
+    std::stable_sort(framed_.begin(), framed_.end(),
+                     [](const Entry& a, const Entry& b) { return a.timed.frame < b.timed.frame; });
+    std::stable_sort(timed_.begin(), timed_.end(),
+                     [](const Entry& a, const Entry& b) { return a.timed.time < b.timed.time; });
 }
 
 void InputReplayer::TakeDue(float unscaledDelta, std::vector<InputEvent>& out) {
@@ -28,13 +26,13 @@ void InputReplayer::TakeDue(float unscaledDelta, std::vector<InputEvent>& out) {
     while (nextFramed_ < framed_.size() && framed_[nextFramed_].timed.frame <= frame_) {
         due.push_back(&framed_[nextFramed_++]);
     }
-    while (nextTimed_ < timed_.size() && timed_[nextTimed_].timed.time <= elapsed_ + kTimeTolerance) {
+    while (nextTimed_ < timed_.size() &&
+           timed_[nextTimed_].timed.time <= elapsed_ + kTimeTolerance) {
         due.push_back(&timed_[nextTimed_++]);
     }
     // Within a frame the file's order decides, whichever way events are timed.
-    std::sort(due.begin(), due.end(), [](const Entry* a, const Entry* b) {
-        return a->order < b->order;
-    });
+    std::sort(due.begin(), due.end(),
+              [](const Entry* a, const Entry* b) { return a->order < b->order; });
     for (Entry* e : due) {
         out.push_back(std::move(e->timed.event));
     }

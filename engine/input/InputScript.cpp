@@ -296,9 +296,9 @@ SerialResult<InputScript> InputScript::Load(const std::filesystem::path& file) {
         return bytes.Error();
     }
     const auto& data = bytes.Value();
-    json doc = json::parse(reinterpret_cast<const char*>(data.data()),
-                           reinterpret_cast<const char*>(data.data()) + data.size(), nullptr,
-                           false);
+    json doc =
+        json::parse(reinterpret_cast<const char*>(data.data()),
+                    reinterpret_cast<const char*>(data.data()) + data.size(), nullptr, false);
     if (doc.is_discarded()) {
         return SerialError("not valid JSON", std::nullopt, file.string());
     }

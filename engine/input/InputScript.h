@@ -16,8 +16,8 @@ namespace engine {
 // unscaled time since the start (the first frame is at 0; an event is due in
 // the first frame whose start time has reached it).
 struct TimedInputEvent {
-    int frame = -1;     // -1: timed by `time`
-    double time = -1;   // seconds; only when frame is -1
+    int frame = -1;    // -1: timed by `time`
+    double time = -1;  // seconds; only when frame is -1
     InputEvent event;
 
     friend bool operator==(const TimedInputEvent&, const TimedInputEvent&) = default;

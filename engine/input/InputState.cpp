@@ -65,7 +65,8 @@ void InputState::BeginFrame() {
 void InputState::Apply(const InputEvent& event) {
     switch (event.type) {
         case InputEvent::Type::Key:
-            if (event.key == KeyCode::None || Slot(event.key) >= kKeySlots || IsMouseKey(event.key)) {
+            if (event.key == KeyCode::None || Slot(event.key) >= kKeySlots ||
+                IsMouseKey(event.key)) {
                 Debug::LogWarningFormat("Input: key event for key code {0} ignored",
                                         static_cast<int>(event.key));
                 return;
@@ -241,8 +242,7 @@ const GamepadState& InputState::Gamepad(int slot) const {
 }
 const GamepadState& InputState::PreviousGamepad(int slot) const {
     static const GamepadState none;
-    return slot >= 0 && slot < kGamepadSlots ? previousPads_[static_cast<std::size_t>(slot)]
-                                             : none;
+    return slot >= 0 && slot < kGamepadSlots ? previousPads_[static_cast<std::size_t>(slot)] : none;
 }
 
 std::vector<std::string> InputState::JoystickNames() const {

@@ -41,9 +41,9 @@ constexpr std::array kNamedKeys{
     NamedKey{KeyCode::Mouse2, "mouse 2"},
 };
 
-constexpr std::array<std::string_view, 26> kLetters{
-    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
-    "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
+constexpr std::array<std::string_view, 26> kLetters{"a", "b", "c", "d", "e", "f", "g", "h", "i",
+                                                    "j", "k", "l", "m", "n", "o", "p", "q", "r",
+                                                    "s", "t", "u", "v", "w", "x", "y", "z"};
 constexpr std::array<std::string_view, 10> kDigits{"0", "1", "2", "3", "4",
                                                    "5", "6", "7", "8", "9"};
 constexpr std::array<std::string_view, 12> kFunctionKeys{"f1", "f2", "f3", "f4",  "f5",  "f6",

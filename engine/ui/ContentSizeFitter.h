@@ -32,7 +32,13 @@ private:
 // A ratio that is not positive and finite changes nothing.
 class AspectRatioFitter final : public UIBehaviour, public ILayoutSelfController {
 public:
-    enum class AspectMode { None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
+    enum class AspectMode {
+        None,
+        WidthControlsHeight,
+        HeightControlsWidth,
+        FitInParent,
+        EnvelopeParent
+    };
 
     AspectMode Mode = AspectMode::None;
     float AspectRatio = 1;

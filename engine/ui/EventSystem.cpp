@@ -66,8 +66,7 @@ void EventSystem::SetSelectedGameObject(GameObject* object) {
     }
     selecting_ = true;
     BaseEventData data(this);
-    ExecuteEvents::Execute<IDeselectHandler>(selected_.Get(), data,
-                                             &IDeselectHandler::OnDeselect);
+    ExecuteEvents::Execute<IDeselectHandler>(selected_.Get(), data, &IDeselectHandler::OnDeselect);
     selected_ = Ref<GameObject>(object);
     ExecuteEvents::Execute<ISelectHandler>(object, data, &ISelectHandler::OnSelect);
     selecting_ = false;

@@ -140,9 +140,8 @@ void Image::BuildRadial(std::vector<UiVertex>& out, const Rect& r) const {
             angles.push_back(start + (FillClockwise ? -along : along));
         }
     }
-    std::sort(angles.begin() + 1, angles.end(), [&](float a, float b) {
-        return FillClockwise ? a > b : a < b;
-    });
+    std::sort(angles.begin() + 1, angles.end(),
+              [&](float a, float b) { return FillClockwise ? a > b : a < b; });
     angles.push_back(start + sweep);
     const UiVertex centre{{c.x, c.y, 0}, UvOf(r, c), GetColor()};
     for (std::size_t i = 0; i + 1 < angles.size(); ++i) {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "engine/core/math/Rect.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutInterfaces.h"
-#include "engine/core/math/Rect.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {

@@ -91,8 +91,7 @@ void InputModule::ProcessTouches(const InputState& input, double time) {
 }
 
 void InputModule::ProcessMouse(const InputState& input, double time) {
-    static constexpr int kIds[] = {PointerEventData::kMouseLeftId,
-                                   PointerEventData::kMouseRightId,
+    static constexpr int kIds[] = {PointerEventData::kMouseLeftId, PointerEventData::kMouseRightId,
                                    PointerEventData::kMouseMiddleId};
     RaycastResult hit;
     for (int b = 0; b < 3; ++b) {

@@ -28,8 +28,7 @@ private:
     void Raycast(PointerEventData& data);
     void ProcessTouches(const InputState& input, double time);
     void ProcessMouse(const InputState& input, double time);
-    void ProcessPress(PointerEventData& data, bool pressed, bool released, bool touch,
-                      double time);
+    void ProcessPress(PointerEventData& data, bool pressed, bool released, bool touch, double time);
     void ProcessDrag(PointerEventData& data);
     void HandleExitAndEnter(PointerEventData& data, GameObject* newEnter);
     void DeselectIfSelectionChanged(GameObject* currentOver, BaseEventData& data);

@@ -42,8 +42,8 @@ float LayoutGroup::StartOffset(int axis, float requiredWithoutPadding) const {
     return StartPadding(axis) + (available - required) * Alignment(axis);
 }
 
-void LayoutGroup::GetChildSizes(const RectTransform& child, int axis, float& min,
-                                float& preferred, float& flexible) const {
+void LayoutGroup::GetChildSizes(const RectTransform& child, int axis, float& min, float& preferred,
+                                float& flexible) const {
     const bool control = axis == 0 ? ChildControlWidth : ChildControlHeight;
     const bool expand = axis == 0 ? ChildForceExpandWidth : ChildForceExpandHeight;
     if (!control) {
@@ -92,9 +92,8 @@ void LayoutGroup::CalcAlongAxis(int axis) {
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float position, float size) {
-    child.SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left
-                                                  : RectTransform::Edge::Top,
-                                        position, size);
+    child.SetInsetAndSizeFromParentEdge(
+        axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, position, size);
 }
 
 void LayoutGroup::PlaceChildAlongAxis(RectTransform& child, int axis, float position) {
@@ -141,16 +140,16 @@ void LayoutGroup::SetChildrenAlongAxis(int axis) {
     }
     float minToPreferred = 0;
     if (totalMin_[axis] != totalPreferred_[axis]) {
-        minToPreferred = Mathf::Clamp01((size - totalMin_[axis]) /
-                                        (totalPreferred_[axis] - totalMin_[axis]));
+        minToPreferred =
+            Mathf::Clamp01((size - totalMin_[axis]) / (totalPreferred_[axis] - totalMin_[axis]));
     }
     for (RectTransform* child : children) {
         float min = 0;
         float preferred = 0;
         float flexible = 0;
         GetChildSizes(*child, axis, min, preferred, flexible);
-        const float childSize = Mathf::Lerp(min, preferred, minToPreferred) +
-                                flexible * flexibleMultiplier;
+        const float childSize =
+            Mathf::Lerp(min, preferred, minToPreferred) + flexible * flexibleMultiplier;
         if (control) {
             SetChildAlongAxis(*child, axis, position, childSize);
         } else {

@@ -71,7 +71,7 @@ public:
     Vector2 delta;          // since the previous frame
     Vector2 pressPosition;  // where the press began
     Vector2 scrollDelta;
-    float clickTime = 0;    // unscaled time of the last press
+    float clickTime = 0;  // unscaled time of the last press
     int clickCount = 0;
     bool eligibleForClick = false;
     bool dragging = false;

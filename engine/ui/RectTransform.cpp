@@ -169,8 +169,7 @@ bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
     const Rect r = GetRect();
     // Closed on every edge so that widgets touching the screen edges take
     // points on those edges.
-    return local.x >= r.XMin() && local.x <= r.XMax() && local.y >= r.YMin() &&
-           local.y <= r.YMax();
+    return local.x >= r.XMin() && local.x <= r.XMax() && local.y >= r.YMin() && local.y <= r.YMax();
 }
 
 Vector2 RectTransform::WorldToLocal(const Vector3& world) const {

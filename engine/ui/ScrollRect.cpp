@@ -117,8 +117,10 @@ void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
     if (eventData.button != PointerEventData::InputButton::Left || !IsActiveAndEnabled()) {
         return;
     }
+    // From the press, so the content keeps under the finger through the
+    // drag threshold.
     const RectTransform* view = ViewRect();
-    if (view && view->ScreenPointToLocal(eventData.position, lastDragPoint_)) {
+    if (view && view->ScreenPointToLocal(eventData.pressPosition, lastDragPoint_)) {
         dragging_ = true;
     }
 }

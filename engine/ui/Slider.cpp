@@ -140,20 +140,20 @@ void Slider::OnMove(AxisEventData& eventData) {
     };
     switch (eventData.moveDir) {
         case MoveDirection::Left:
-            horizontal && FindSelectableOnLeft() == nullptr ? stepBy(-1)
-                                                            : Selectable::OnMove(eventData);
-            break;
-        case MoveDirection::Right:
-            horizontal && FindSelectableOnRight() == nullptr ? stepBy(1)
-                                                             : Selectable::OnMove(eventData);
-            break;
-        case MoveDirection::Up:
-            !horizontal && FindSelectableOnUp() == nullptr ? stepBy(1)
+            horizontal&& FindSelectableOnLeft() == nullptr ? stepBy(-1)
                                                            : Selectable::OnMove(eventData);
             break;
+        case MoveDirection::Right:
+            horizontal&& FindSelectableOnRight() == nullptr ? stepBy(1)
+                                                            : Selectable::OnMove(eventData);
+            break;
+        case MoveDirection::Up:
+            !horizontal&& FindSelectableOnUp() == nullptr ? stepBy(1)
+                                                          : Selectable::OnMove(eventData);
+            break;
         case MoveDirection::Down:
-            !horizontal && FindSelectableOnDown() == nullptr ? stepBy(-1)
-                                                             : Selectable::OnMove(eventData);
+            !horizontal&& FindSelectableOnDown() == nullptr ? stepBy(-1)
+                                                            : Selectable::OnMove(eventData);
             break;
         case MoveDirection::None:
             break;

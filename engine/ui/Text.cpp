@@ -36,8 +36,7 @@ float Text::PreferredWidth() const {
 
 float Text::PreferredHeight() const {
     const RectTransform* rect = GetRectTransform();
-    return TextGenerator::PreferredHeight(text_,
-                                          Settings(rect ? rect->Size() : Vector2::Zero()));
+    return TextGenerator::PreferredHeight(text_, Settings(rect ? rect->Size() : Vector2::Zero()));
 }
 
 void Text::BuildMesh(std::vector<UiVertex>& out) const {

@@ -58,9 +58,9 @@ struct TextGlyph {
 struct TextLayoutResult {
     std::vector<TextGlyph> glyphs;  // every character shown, spaces included
     std::vector<float> lineWidths;
-    int fontSize = 0;    // the size used (best fit's choice when on)
-    float width = 0;     // the widest line
-    float height = 0;    // all lines
+    int fontSize = 0;  // the size used (best fit's choice when on)
+    float width = 0;   // the widest line
+    float height = 0;  // all lines
     int truncatedLines = 0;
 };
 

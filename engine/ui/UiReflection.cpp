@@ -47,12 +47,19 @@ void UiReflection::RegisterEnums() {
                                    {{"Simple", 0}, {"Sliced", 1}, {"Filled", 2}});
     RegisterEnum<Image::FillMethod>("Engine.UI.Image+FillMethod",
                                     {{"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2}});
-    RegisterEnum<TextAnchor>("Engine.UI.TextAnchor",
-                             {{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2},
-                              {"MiddleLeft", 3}, {"MiddleCenter", 4}, {"MiddleRight", 5},
-                              {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}});
-    RegisterEnum<HorizontalWrapMode>("Engine.UI.HorizontalWrapMode", {{"Wrap", 0}, {"Overflow", 1}});
-    RegisterEnum<VerticalWrapMode>("Engine.UI.VerticalWrapMode", {{"Truncate", 0}, {"Overflow", 1}});
+    RegisterEnum<TextAnchor>("Engine.UI.TextAnchor", {{"UpperLeft", 0},
+                                                      {"UpperCenter", 1},
+                                                      {"UpperRight", 2},
+                                                      {"MiddleLeft", 3},
+                                                      {"MiddleCenter", 4},
+                                                      {"MiddleRight", 5},
+                                                      {"LowerLeft", 6},
+                                                      {"LowerCenter", 7},
+                                                      {"LowerRight", 8}});
+    RegisterEnum<HorizontalWrapMode>("Engine.UI.HorizontalWrapMode",
+                                     {{"Wrap", 0}, {"Overflow", 1}});
+    RegisterEnum<VerticalWrapMode>("Engine.UI.VerticalWrapMode",
+                                   {{"Truncate", 0}, {"Overflow", 1}});
     RegisterEnum<Selectable::NavigationMode>(
         "Engine.UI.Navigation+Mode",
         {{"None", 0}, {"Horizontal", 1}, {"Vertical", 2}, {"Automatic", 3}, {"Explicit", 4}});
@@ -70,14 +77,13 @@ void UiReflection::RegisterEnums() {
                                                  {"EnvelopeParent", 4}});
     RegisterEnum<WidgetParameterType>("Engine.UI.WidgetParameterType",
                                       {{"Bool", 0}, {"Float", 1}, {"Int", 2}, {"Trigger", 3}});
-    RegisterEnum<WidgetTweenProperty>("Engine.UI.WidgetTweenProperty",
-                                      {{"Alpha", 0},
-                                       {"Scale", 1},
-                                       {"AnchoredPosition", 2},
-                                       {"Color", 3},
-                                       {"RotationZ", 4},
-                                       {"FillAmount", 5},
-                                       {"Active", 6}});
+    RegisterEnum<WidgetTweenProperty>("Engine.UI.WidgetTweenProperty", {{"Alpha", 0},
+                                                                        {"Scale", 1},
+                                                                        {"AnchoredPosition", 2},
+                                                                        {"Color", 3},
+                                                                        {"RotationZ", 4},
+                                                                        {"FillAmount", 5},
+                                                                        {"Active", 6}});
     RegisterEnum<WidgetEase>("Engine.UI.WidgetEase", {{"Linear", 0}, {"SmoothStep", 1}});
     RegisterEnum<WidgetConditionMode>(
         "Engine.UI.WidgetConditionMode",

@@ -124,8 +124,9 @@ WidgetAnimator::Parameter* WidgetAnimator::Find(std::string_view name,
     auto it = parameters_.find(name);
     if (it == parameters_.end() || it->second.type != type) {
         if (warned_.insert(std::string(name)).second) {
-            Debug::LogWarningFormat("Widget animator on \"{0}\" has no parameter \"{1}\" of that type",
-                                    GetGameObject().Name(), std::string(name));
+            Debug::LogWarningFormat(
+                "Widget animator on \"{0}\" has no parameter \"{1}\" of that type",
+                GetGameObject().Name(), std::string(name));
         }
         return nullptr;
     }
@@ -185,7 +186,7 @@ WidgetStateInfo WidgetAnimator::GetCurrentAnimatorStateInfo(int layer) const {
         return {};
     }
     const float length = Mathf::Max(state_->Length, 0.0f);
-    return {state_->Name, length > 0 ? time_ / length : 1.0f, length};
+    return {state_->Name, length > 0 ? static_cast<float>(time_ / length) : 1.0f, length};
 }
 
 void WidgetAnimator::Play(std::string_view stateName) {
@@ -271,7 +272,7 @@ void WidgetAnimator::Advance(float seconds) {
     if (state_ == nullptr || !std::isfinite(seconds) || seconds < 0) {
         return;
     }
-    time_ += seconds * state_->Speed;
+    time_ += static_cast<double>(seconds) * state_->Speed;
     TakeTransition();
     ApplyTweens();
 }
@@ -281,16 +282,16 @@ void WidgetAnimator::ApplyTweens() {
         return;
     }
     const float length = state_->Length;
-    float t = time_;
+    float t = static_cast<float>(time_);
     if (state_->Loop && length > 0) {
-        t = std::fmod(time_, length);
+        t = static_cast<float>(std::fmod(time_, static_cast<double>(length)));
     }
     for (const WidgetTween& tween : state_->Tweens) {
         Transform* target =
             tween.Target.empty() ? &GetTransform() : GetTransform().Find(tween.Target);
         const float duration = tween.Duration > 0 ? tween.Duration : length - tween.Start;
-        const float local =
-            duration > 0 ? Mathf::Clamp01((t - tween.Start) / duration) : (t >= tween.Start ? 1.0f : 0.0f);
+        const float local = duration > 0 ? Mathf::Clamp01((t - tween.Start) / duration)
+                                         : (t >= tween.Start ? 1.0f : 0.0f);
         const Vector4 value = Lerp(tween.From, tween.To, Ease(tween.Ease, local));
         if (target == nullptr || !Write(target->GetGameObject(), tween.Property, value)) {
             const std::string key = "tween:" + state_->Name + "/" + tween.Target;

@@ -78,7 +78,7 @@ private:
     // Controller starts over from its default state.
     std::shared_ptr<WidgetAnimatorController> active_;
     const WidgetState* state_ = nullptr;
-    float time_ = 0;
+    double time_ = 0;  // seconds in the state; double so long plays keep their exact ends
     bool initialised_ = false;
 };
 

@@ -16,7 +16,15 @@ struct WidgetAnimatorParameter {
     float DefaultValue = 0;  // bools and triggers: non-zero is set
 };
 
-enum class WidgetTweenProperty { Alpha, Scale, AnchoredPosition, Color, RotationZ, FillAmount, Active };
+enum class WidgetTweenProperty {
+    Alpha,
+    Scale,
+    AnchoredPosition,
+    Color,
+    RotationZ,
+    FillAmount,
+    Active
+};
 enum class WidgetEase { Linear, SmoothStep };
 
 // One property of the widget (or of a child at the path Target, "" for the

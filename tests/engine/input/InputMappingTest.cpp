@@ -48,9 +48,9 @@ TEST_F(InputMappingTest, TheContentMapDefinesTheGameActionsForPlayerZeroAndTheSy
     ASSERT_NE(player, nullptr);
     ASSERT_NE(manager.GetSystemPlayer(), nullptr);
     EXPECT_EQ(manager.GetPlayer(1), nullptr);
-    for (const char* action : {"Move Horizontal", "Move Vertical", "Aim Horizontal",
-                               "Aim Vertical", "Interact", "Kill", "Holomode", "Pause", "Run",
-                               "Shoot", "Weapon Wheel", "Skip"}) {
+    for (const char* action :
+         {"Move Horizontal", "Move Vertical", "Aim Horizontal", "Aim Vertical", "Interact", "Kill",
+          "Holomode", "Pause", "Run", "Shoot", "Weapon Wheel", "Skip"}) {
         EXPECT_FALSE(player->GetButton(action)) << action;
     }
     EXPECT_EQ(capture.Count(LogLevel::Warning), 0u) << "every action is defined and bound";

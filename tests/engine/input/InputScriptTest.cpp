@@ -117,13 +117,12 @@ TEST(InputScript, BadEventsAreSkippedWithTheirIndexAndTheRestIsUsed) {
     auto loaded = InputScript::Load(DataFile("bad_events.json"));
     ASSERT_TRUE(loaded.Ok());
     EXPECT_EQ(loaded.Value().events.size(), 2u);
-    for (const char* expected : {"event 0 skipped: unknown key \"hyper\"",
-                                 "event 1 skipped: it has neither \"frame\" nor \"time\"",
-                                 "event 2 skipped: \"frame\" is negative",
-                                 "event 4 skipped: unknown type \"smell\"",
-                                 "event 5 skipped: unknown gamepad axis \"middle z\"",
-                                 "event 6 skipped: it is not an object",
-                                 "event 8 skipped: \"position\" is not [x, y]"}) {
+    for (const char* expected :
+         {"event 0 skipped: unknown key \"hyper\"",
+          "event 1 skipped: it has neither \"frame\" nor \"time\"",
+          "event 2 skipped: \"frame\" is negative", "event 4 skipped: unknown type \"smell\"",
+          "event 5 skipped: unknown gamepad axis \"middle z\"",
+          "event 6 skipped: it is not an object", "event 8 skipped: \"position\" is not [x, y]"}) {
         EXPECT_TRUE(capture.Contains(LogLevel::Warning, expected)) << expected;
     }
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, "bad_events.json"));

@@ -27,12 +27,12 @@ TEST(KeyNames, NamesAndCodesRoundTripIgnoringCaseAndSpaces) {
         const char* name;
         KeyCode key;
     };
-    for (const Case c : {Case{"a", KeyCode::A}, Case{"Q", KeyCode::Q}, Case{"1", KeyCode::Alpha1},
-                         Case{"9", KeyCode::Alpha9}, Case{"Escape", KeyCode::Escape},
-                         Case{"left  alt", KeyCode::LeftAlt}, Case{"Left Shift", KeyCode::LeftShift},
-                         Case{"space", KeyCode::Space}, Case{"tab", KeyCode::Tab},
-                         Case{"up", KeyCode::UpArrow}, Case{"F12", KeyCode::F12},
-                         Case{"mouse 1", KeyCode::Mouse1}}) {
+    for (const Case c :
+         {Case{"a", KeyCode::A}, Case{"Q", KeyCode::Q}, Case{"1", KeyCode::Alpha1},
+          Case{"9", KeyCode::Alpha9}, Case{"Escape", KeyCode::Escape},
+          Case{"left  alt", KeyCode::LeftAlt}, Case{"Left Shift", KeyCode::LeftShift},
+          Case{"space", KeyCode::Space}, Case{"tab", KeyCode::Tab}, Case{"up", KeyCode::UpArrow},
+          Case{"F12", KeyCode::F12}, Case{"mouse 1", KeyCode::Mouse1}}) {
         ASSERT_EQ(KeyFromName(c.name), c.key) << c.name;
         EXPECT_EQ(KeyFromName(KeyName(c.key)), c.key) << c.name;
     }
@@ -89,7 +89,8 @@ TEST_F(InputStateTest, KeyboardAxesMoveAtThreeUnitsASecondAndSnapWhenReversed) {
         Frame();
     }
     EXPECT_EQ(Input::GetAxis("Horizontal"), 1.0f);
-    Frame({InputEvent::KeyChange(KeyCode::D, false), InputEvent::KeyChange(KeyCode::LeftArrow, true)});
+    Frame({InputEvent::KeyChange(KeyCode::D, false),
+           InputEvent::KeyChange(KeyCode::LeftArrow, true)});
     EXPECT_NEAR(Input::GetAxis("Horizontal"), -0.1f, 1e-5f) << "snaps to 0, then moves";
     Frame({InputEvent::KeyChange(KeyCode::LeftArrow, false)});
     EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.0f, 1e-5f);

@@ -204,9 +204,9 @@ TEST_F(EventSystemTest, TouchesArePointersOfTheirOwnWithFingerIds) {
     Frame();
     input->Queue(InputEvent::TouchAt(3, TouchPhase::Ended, {50, 50}));
     Frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"Left:Enter", "Left:Down", "Right:Enter",
-                                             "Right:Down", "Right:Up", "Right:Click",
-                                             "Right:Exit", "Left:Up", "Left:Click", "Left:Exit"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Left:Enter", "Left:Down", "Right:Enter", "Right:Down",
+                                             "Right:Up", "Right:Click", "Right:Exit", "Left:Up",
+                                             "Left:Click", "Left:Exit"}));
     for (int id : left.pointerIds) {
         EXPECT_EQ(id, 3);
     }

@@ -118,12 +118,12 @@ TEST_F(ImageTest, RadialFillCoversTheSweptSectorOfTheRectangle) {
         Halves expected;  // of a 100 x 100 square centred at (50, 50)
     };
     const Case cases[] = {
-        {2, true, 0.25f, {0, 2500, 0, 2500}},    // from the top to the right
-        {2, true, 0.5f, {0, 5000, 2500, 2500}},  // the right half
-        {2, false, 0.5f, {5000, 0, 2500, 2500}}, // counter-clockwise: the left half
-        {0, true, 0.5f, {5000, 0, 2500, 2500}},  // from the bottom, clockwise: left half
-        {1, true, 0.5f, {2500, 2500, 5000, 0}},  // from the right: the bottom half
-        {3, true, 0.25f, {2500, 0, 0, 2500}},    // from the left: the upper-left quarter
+        {2, true, 0.25f, {0, 2500, 0, 2500}},     // from the top to the right
+        {2, true, 0.5f, {0, 5000, 2500, 2500}},   // the right half
+        {2, false, 0.5f, {5000, 0, 2500, 2500}},  // counter-clockwise: the left half
+        {0, true, 0.5f, {5000, 0, 2500, 2500}},   // from the bottom, clockwise: left half
+        {1, true, 0.5f, {2500, 2500, 5000, 0}},   // from the right: the bottom half
+        {3, true, 0.25f, {2500, 0, 0, 2500}},     // from the left: the upper-left quarter
     };
     for (const Case& c : cases) {
         world.DestroyImmediate(world.Find("Fill"));

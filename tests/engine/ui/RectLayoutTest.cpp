@@ -38,21 +38,61 @@ TEST_F(RectLayoutTest, AnchoredRectanglesFollowAResizedScreen) {
         Vector2 min800, max800, min1200, max1200;
     };
     const Case cases[] = {
-        {"bottom-left", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50},
-         {10, 20}, {110, 70}, {10, 20}, {110, 70}},
-        {"top-right", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50},
-         {690, 540}, {790, 590}, {1090, 340}, {1190, 390}},
-        {"centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100},
-         {300, 250}, {500, 350}, {500, 150}, {700, 250}},
-        {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20},
-         {20, 10}, {780, 590}, {20, 10}, {1180, 390}},
-        {"top bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 60},
-         {0, 540}, {800, 600}, {0, 340}, {1200, 400}},
+        {"bottom-left",
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {10, 20},
+         {100, 50},
+         {10, 20},
+         {110, 70},
+         {10, 20},
+         {110, 70}},
+        {"top-right",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -10},
+         {100, 50},
+         {690, 540},
+         {790, 590},
+         {1090, 340},
+         {1190, 390}},
+        {"centre",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         {300, 250},
+         {500, 350},
+         {500, 150},
+         {700, 250}},
+        {"stretched with margins",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-40, -20},
+         {20, 10},
+         {780, 590},
+         {20, 10},
+         {1180, 390}},
+        {"top bar",
+         {0, 1},
+         {1, 1},
+         {0.5f, 1},
+         {0, 0},
+         {0, 60},
+         {0, 540},
+         {800, 600},
+         {0, 340},
+         {1200, 400}},
     };
     std::vector<RectTransform*> rects;
     for (const Case& c : cases) {
-        rects.push_back(&Anchored(c.name, c.anchorMin, c.anchorMax, c.pivot, c.position,
-                                  c.sizeDelta));
+        rects.push_back(
+            &Anchored(c.name, c.anchorMin, c.anchorMax, c.pivot, c.position, c.sizeDelta));
     }
     Frame();
     for (std::size_t i = 0; i < rects.size(); ++i) {
@@ -93,7 +133,7 @@ TEST_F(RectLayoutTest, MovingTheTransformMovesTheAnchoredPositionAndScaleAndRota
 
     r.GetTransform().SetLocalScale({2, 2, 1});
     r.GetTransform().SetLocalEulerAngles({0, 0, 90});
-    EXPECT_TRUE(r.ContainsScreenPoint({300, 239}));   // 20 high x 2, turned upright
+    EXPECT_TRUE(r.ContainsScreenPoint({300, 239}));  // 20 high x 2, turned upright
     EXPECT_FALSE(r.ContainsScreenPoint({339, 200}));
     Vector2 local;
     ASSERT_TRUE(r.ScreenPointToLocal({300, 220}, local));

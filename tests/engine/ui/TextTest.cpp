@@ -53,7 +53,8 @@ TEST(TextGenerator, ColourTagsColourTheirCharactersAndBadTagsStayText) {
 
     // Nested colours return to the outer one.
     s.richText = true;
-    const auto nested = TextGenerator::Generate("<color=#00FF00>a<color=red>b</color>c</color>d", s);
+    const auto nested =
+        TextGenerator::Generate("<color=#00FF00>a<color=red>b</color>c</color>d", s);
     EXPECT_EQ(nested.glyphs[1].color, Color::Red());
     EXPECT_EQ(nested.glyphs[2].color, Color::Green());
     EXPECT_EQ(nested.glyphs[3].color, Color::White());
@@ -140,9 +141,8 @@ TEST(TextCase, UpperAndLowerCaseCoverLatinGreekAndCyrillic) {
     for (const Case c : {Case{"mission complete", "MISSION COMPLETE"},
                          Case{"задание выполнено", "ЗАДАНИЕ ВЫПОЛНЕНО"},
                          Case{"ёжик їжак ґанок ў", "ЁЖИК ЇЖАК ҐАНОК Ў"},
-                         Case{"straße éàç ÿ", "STRAßE ÉÀÇ Ÿ"},
-                         Case{"łódź żółw", "ŁÓDŹ ŻÓŁW"}, Case{"αβγ ω", "ΑΒΓ Ω"},
-                         Case{"level 3: <b>", "LEVEL 3: <B>"}}) {
+                         Case{"straße éàç ÿ", "STRAßE ÉÀÇ Ÿ"}, Case{"łódź żółw", "ŁÓDŹ ŻÓŁW"},
+                         Case{"αβγ ω", "ΑΒΓ Ω"}, Case{"level 3: <b>", "LEVEL 3: <B>"}}) {
         EXPECT_EQ(ToUpperText(c.lower), c.upper) << c.lower;
         EXPECT_EQ(ToLowerText(c.upper), std::string(c.lower) == "straße éàç ÿ"
                                             ? std::string("straße éàç ÿ")
@@ -150,7 +150,11 @@ TEST(TextCase, UpperAndLowerCaseCoverLatinGreekAndCyrillic) {
             << c.upper;
     }
     EXPECT_EQ(ToUpperText("ς"), "Σ");
-    EXPECT_EQ(ToUpperText("a\xFF" "b"), "A\xFF" "B") << "ill-formed bytes are copied";
+    EXPECT_EQ(ToUpperText("a\xFF"
+                          "b"),
+              "A\xFF"
+              "B")
+        << "ill-formed bytes are copied";
 }
 
 class TextWidgetTest : public test::UiTest {};
