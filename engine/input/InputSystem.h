@@ -15,8 +15,8 @@ enum class CursorLockMode { None, Locked, Confined };
 // replayed script are applied in the world's BeginFrame, so the state of
 // "held", "down this frame" and "up this frame" lasts from one frame start to
 // the next. The static Input facade reads the input system of the current
-// world. Add it first among the world's services (Of does so when called
-// before the others are added) so nothing reads last frame's state.
+// world. Components only run after every service's BeginFrame, so they
+// always read this frame's state.
 class InputSystem final : public WorldService {
 public:
     explicit InputSystem(World& world);

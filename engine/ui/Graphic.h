@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "engine/core/LiveList.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Vector2.h"
 #include "engine/core/math/Vector3.h"
@@ -24,7 +23,7 @@ struct UiVertex {
 
 // A widget that draws something and can take pointer hits. Hits are tested
 // against its rectangle; RaycastTarget false lets pointers pass through.
-class Graphic : public UIBehaviour, public LiveInstance<Graphic> {
+class Graphic : public UIBehaviour {
 public:
     bool RaycastTarget = true;
 

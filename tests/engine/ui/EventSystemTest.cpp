@@ -86,6 +86,13 @@ TEST_F(EventSystemTest, RaycastAllListsEveryWidgetUnderThePointTopmostFirst) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Front", "Back"}));
 
+    // Sibling order is draw order: moving "Back" last puts it on top.
+    world.Find("Back")->GetTransform().SetAsLastSibling();
+    events->RaycastAll({120, 120}, hits);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].gameObject->Name(), "Back");
+    world.Find("Back")->GetTransform().SetAsFirstSibling();
+
     // A canvas sorted above takes the point first, whatever its draw order.
     GameObject& top = world.CreateGameObject("TopCanvas");
     top.AddComponent<RectTransform>();
