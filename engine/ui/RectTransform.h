@@ -26,8 +26,9 @@ namespace engine {
 //   the anchor corners.
 // The object's Transform holds the resulting local position (z kept), its
 // scale and rotation; setting the Transform's position directly moves the
-// anchored position with it. A parent without a rectangle counts as a
-// rectangle of size 0 at its origin.
+// anchored position with it; when the rectangle first wakes, its anchored
+// position decides the local position. A parent without a rectangle counts
+// as a rectangle of size 0 at its origin.
 class RectTransform final : public Component {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };

@@ -56,16 +56,17 @@ TEST_F(ControlsTest, ASliderTakesItsValueFromPressAndDragAndStepsWhenNavigated) 
 TEST_F(ControlsTest, AToggleFlipsOnClickAndShowsItsMark) {
     ImageWidget("Toggle", 0, 0, 40, 40);
     GameObject& t = *world.Find("Toggle");
-    ImageWidget("Check", 0, 0, 40, 40, &t);
+    GameObject& check = ImageWidget("Check", 0, 0, 40, 40, &t).GetGameObject();
     auto& toggle = t.AddComponent<Toggle>();
-    toggle.Graphic = Ref<GameObject>(world.Find("Check"));
+    toggle.Graphic = Ref<GameObject>(check);
     std::vector<bool> values;
     toggle.OnValueChanged.Add([&](bool v) { values.push_back(v); });
     Frame();
     Click({10, 10});
     EXPECT_FALSE(toggle.IsOn());
-    EXPECT_FALSE(world.Find("Toggle/Check") != nullptr && world.Find("Toggle/Check")->ActiveSelf());
+    EXPECT_FALSE(check.ActiveSelf());
     Click({10, 10});
+    EXPECT_TRUE(check.ActiveSelf());
     EXPECT_EQ(values, (std::vector<bool>{false, true}));
     toggle.SetIsOn(true);
     EXPECT_EQ(values.size(), 2u) << "no change, no event";
