@@ -1,7 +1,7 @@
 #pragma once
 
-// The world services every game world runs with: physics, animators, audio
-// and drawing (drawing without a backend only runs the camera hooks). Hosts
+// The world services every game world runs with: input, physics, animators,
+// audio, drawing and the interface (drawing without a backend only runs the camera hooks). Hosts
 // and whole-game tests call this once per world, before loading scenes.
 
 #include "engine/core/World.h"

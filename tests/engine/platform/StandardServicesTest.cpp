@@ -2,9 +2,11 @@
 
 #include "engine/animation/AnimatorService.h"
 #include "engine/audio/AudioService.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/StandardServices.h"
 #include "engine/render/RenderService.h"
+#include "engine/ui/UiService.h"
 
 namespace engine {
 namespace {
@@ -17,6 +19,8 @@ TEST(StandardServices, InstallsEachServiceOnce) {
     EXPECT_NE(world.GetService<AnimatorService>(), nullptr);
     EXPECT_NE(world.GetService<AudioService>(), nullptr);
     EXPECT_NE(world.GetService<RenderService>(), nullptr);
+    EXPECT_EQ(&InputSystem::Of(world), world.GetService<InputSystem>());
+    EXPECT_EQ(&UiService::Of(world), world.GetService<UiService>());
     EXPECT_EQ(&AnimatorService::Of(world), world.GetService<AnimatorService>());
     EXPECT_EQ(&PhysicsWorld::Of(world), world.GetService<PhysicsWorld>());
     world.Step(1.0f / 30);
