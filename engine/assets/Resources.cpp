@@ -56,11 +56,19 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
            EqualsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-// The resource path of a file: relative, '/'-separated, suffix removed.
-std::string ResourcePathOf(const fs::path& file, const fs::path& root) {
+// The resource path of a file: relative, '/'-separated, suffix removed. A
+// loader's suffix of several parts (".graph.json") is removed as a whole.
+std::string ResourcePathOf(const fs::path& file, const fs::path& root, const State& s) {
     std::string rel = fs::relative(file, root).generic_string();
     if (EndsWith(rel, ".prefab.json")) {
         return rel.substr(0, rel.size() - 12);
+    }
+    for (auto it = s.loaders.rbegin(); it != s.loaders.rend(); ++it) {
+        const std::string& suffix = it->first;
+        if (suffix.find('.', 1) != std::string::npos && rel.size() > suffix.size() &&
+            EndsWith(rel, suffix)) {
+            return rel.substr(0, rel.size() - suffix.size());
+        }
     }
     const auto dot = rel.find_last_of('.');
     const auto slash = rel.find_last_of('/');
@@ -88,7 +96,7 @@ void BuildIndex(State& s) {
     }
     std::sort(found.begin(), found.end());
     for (const fs::path& file : found) {
-        const std::string display = ResourcePathOf(file, s.root);
+        const std::string display = ResourcePathOf(file, s.root, s);
         const std::string key = Normalize(display);
         auto [it, inserted] = s.files.emplace(key, file);
         if (!inserted) {
@@ -167,7 +175,10 @@ const fs::path& Resources::Root() {
 }
 
 void Resources::RegisterLoader(std::string suffix, Loader loader) {
-    GetState().loaders.emplace_back(ToLowerAscii(suffix), std::move(loader));
+    State& s = GetState();
+    s.loaders.emplace_back(ToLowerAscii(suffix), std::move(loader));
+    // The suffix may change the resource paths of files already indexed.
+    s.indexed = false;
 }
 
 std::shared_ptr<Asset> Resources::LoadAsset(std::string_view path) {

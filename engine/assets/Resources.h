@@ -30,7 +30,9 @@ public:
     // Sets the resource folder and forgets the cache and the file index.
     static void SetRoot(std::filesystem::path root);
     [[nodiscard]] static const std::filesystem::path& Root();
-    // A loader for files ending in `suffix` (".wav"); later ones win.
+    // A loader for files ending in `suffix` (".wav"); later ones win. A
+    // suffix of several parts (".graph.json") is left out of the resource
+    // path as a whole: "AI/Guard.graph.json" is "AI/Guard".
     static void RegisterLoader(std::string suffix, Loader loader);
 
     [[nodiscard]] static std::shared_ptr<Asset> LoadAsset(std::string_view path);

@@ -31,6 +31,21 @@ struct FieldDescription {
     std::function<void*(void* owner)> address;
 };
 
+// A value read, and perhaps written, through member functions rather than
+// a field: a getter and an optional setter.
+struct PropertyDescription {
+    std::string name;
+    const ValueType* type;
+    // Hands the current value (a value of `type`) to `use`. `owner` points
+    // to an object of exactly the type that declares the property.
+    std::function<void(void* owner, const std::function<void(const void* value)>& use)> get;
+    // Makes a default value of `type`, lets `fill` set it and passes it to
+    // the setter. Empty for a read-only property.
+    std::function<void(void* owner, const std::function<void(void* value)>& fill)> set;
+
+    [[nodiscard]] bool IsReadOnly() const { return !set; }
+};
+
 // Enum names for text files; values without a name are read and written
 // as numbers.
 struct EnumDescription {
@@ -78,8 +93,23 @@ public:
     };
     [[nodiscard]] FieldAt LocateField(std::string_view name, void* object) const;
 
+    // Only this type's own properties, in declaration order.
+    [[nodiscard]] const std::vector<PropertyDescription>& OwnProperties() const {
+        return properties_;
+    }
+    // The property of that name here or in a base, or null.
+    [[nodiscard]] const PropertyDescription* FindProperty(std::string_view name) const;
+    // The same property and the view of `object` (an object of exactly this
+    // type) that its functions take; {null, null} when no such property.
+    struct PropertyAt {
+        const PropertyDescription* property = nullptr;
+        void* owner = nullptr;
+    };
+    [[nodiscard]] PropertyAt LocateProperty(std::string_view name, void* object) const;
+
     // Filled in by RegisterType and TypeBuilder.
     std::vector<FieldDescription> fields_;
+    std::vector<PropertyDescription> properties_;
     std::string name_;
     std::type_index cppType_ = typeid(void);
     std::type_index baseType_ = typeid(void);
@@ -136,7 +166,41 @@ public:
         return *this;
     }
 
+    // A property through a getter (`V Get() const` or `const V& Get() const`)
+    // alone, which makes it read-only, or with a setter taking the getter's
+    // value type (`void Set(V)` or `void Set(const V&)`).
+    template <class G>
+    TypeBuilder& Property(std::string name, G getter) {
+        return AddProperty(std::move(name), getter, nullptr);
+    }
+    template <class G, class S>
+    TypeBuilder& Property(std::string name, G getter, S setter) {
+        return AddProperty(std::move(name), getter, setter);
+    }
+
 private:
+    template <class G, class S>
+    TypeBuilder& AddProperty(std::string name, G getter, S setter) {
+        static_assert(std::is_invocable_v<G, T&>, "Property: the getter must be a member of T");
+        using V = std::remove_cvref_t<std::invoke_result_t<G, T&>>;
+        PropertyDescription p{std::move(name), &ValueTypeOf<V>(), {}, {}};
+        p.get = [getter](void* owner, const std::function<void(const void*)>& use) {
+            decltype(auto) value = std::invoke(getter, *static_cast<T*>(owner));
+            use(&value);
+        };
+        if constexpr (!std::is_null_pointer_v<S>) {
+            static_assert(std::is_invocable_v<S, T&, V>,
+                          "Property: the setter must take the value");
+            p.set = [setter](void* owner, const std::function<void(void*)>& fill) {
+                V value{};
+                fill(&value);
+                std::invoke(setter, *static_cast<T*>(owner), std::move(value));
+            };
+        }
+        d_.properties_.push_back(std::move(p));
+        return *this;
+    }
+
     TypeDescription& d_;
 };
 
