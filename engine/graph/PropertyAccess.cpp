@@ -64,6 +64,14 @@ bool PropertyAccess::Write(const ValueType& type, const void* in) const {
     if (field_ != nullptr) {
         return ConvertValue(type, in, *type_, field_);
     }
+    // A setter runs with whatever the value holds, so a number that does not
+    // fit is refused before it is called.
+    if (type_->kind == ValueKind::Int32 && &type != type_) {
+        std::int32_t probe = 0;
+        if (!ConvertValue(type, in, *type_, &probe)) {
+            return false;
+        }
+    }
     bool ok = false;
     property_->set(owner_, [&](void* v) { ok = ConvertValue(type, in, *type_, v); });
     return ok;

@@ -99,6 +99,9 @@ TEST(Blackboard, VariablesBindToFieldsAndPropertiesOfTheOwnersComponents) {
     EXPECT_EQ(sensor.State(), 4);
     EXPECT_EQ(sensor.setterCalls, 1);
     EXPECT_EQ(state->Get(), 4);
+    EXPECT_FALSE(state->Set(std::int64_t{1} << 40)) << "out of range for the setter";
+    EXPECT_EQ(sensor.setterCalls, 1) << "the setter was not called with a wrong value";
+    EXPECT_EQ(sensor.State(), 4);
 
     // Once the component is gone the variables hold their own values again.
     world.DestroyImmediate(&sensor);
