@@ -80,35 +80,23 @@ World* World::CurrentOrNull() {
 
 void World::Step(float unscaledDelta) {
     clock_.BeginFrame(unscaledDelta);
-    for (auto& s : services_) {
-        s->BeginFrame();
-    }
+    ForEachService([](WorldService& s) { s.BeginFrame(); });
     RunStarts();
     while (clock_.NextFixedStep()) {
         fixed_.Run([](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
-        for (auto& s : services_) {
-            s->FixedStep();
-        }
+        ForEachService([](WorldService& s) { s.FixedStep(); });
         RunStarts();
     }
     clock_.EndFixedSteps();
-    for (auto& s : services_) {
-        s->PointerEvents();
-    }
+    ForEachService([](WorldService& s) { s.PointerEvents(); });
     RunStarts();
     update_.Run([](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
     routines_.RunDue();
-    for (auto& s : services_) {
-        s->Animate();
-    }
+    ForEachService([](WorldService& s) { s.Animate(); });
     RunStarts();
     late_.Run([](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
-    for (auto& s : services_) {
-        s->Layout();
-    }
-    for (auto& s : services_) {
-        s->Render();
-    }
+    ForEachService([](WorldService& s) { s.Layout(); });
+    ForEachService([](WorldService& s) { s.Render(); });
     routines_.RunEndOfFrame();
     ProcessDestroyQueue();
 }
@@ -142,9 +130,7 @@ void World::UnloadScene(Scene& scene) {
         Debug::LogWarningFormat("Scene '{0}' is not loaded", scene.Name());
         return;
     }
-    for (auto& s : services_) {
-        s->SceneUnloading(scene);
-    }
+    ForEachService([&](WorldService& s) { s.SceneUnloading(scene); });
     // Roots from the last to the first, like a stack of things built.
     while (!scene.roots_.empty()) {
         DestroyObjectNow(*scene.roots_.back());

@@ -150,6 +150,8 @@ public:
     }
 
     // ---- services and the application ----
+    // A service may be added at any time, also by a component's hook that a service phase
+    // runs (a scene built in the background); it takes part from the next phase on.
     template <class T, class... A>
     T& AddService(A&&... args) {
         auto service = std::make_unique<T>(std::forward<A>(args)...);
@@ -194,6 +196,15 @@ private:
     static bool VisitTree(GameObject& object, bool includeInactive,
                           const std::function<bool(GameObject&)>& visit);
 
+    // Calls `f` on the services there were when it began: one added meanwhile waits for the
+    // next phase, and the list may grow without upsetting the walk.
+    template <class F>
+    void ForEachService(F&& f) {
+        const std::size_t count = services_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            f(*services_[i]);
+        }
+    }
     void Activate(Component& component);
     void Deactivate(Component& component);
     void RunStarts();
