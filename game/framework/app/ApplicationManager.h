@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
@@ -15,6 +17,12 @@ public:
     // the loading screen's start button, and in the main menu; while false,
     // time-scale requests are stored but not applied.
     static inline bool CanStartLevel = true;
+
+    // The active scene is a level (IsProductionLevel of its name); false
+    // without a world or an active scene.
+    [[nodiscard]] static bool InGame();
+    // `levelName` starts with "Level_", ignoring letter case.
+    [[nodiscard]] static bool IsProductionLevel(std::string_view levelName);
 
     // The persistent object "Service", made on first use and kept for the
     // whole run of the current world.
