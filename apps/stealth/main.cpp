@@ -12,8 +12,11 @@
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
 #include "engine/core/math/Random.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Localization.h"
+#include "engine/platform/StandardServices.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {
@@ -23,13 +26,14 @@ struct Options {
     std::string data;
     std::string scene;
     std::string content;
+    std::string input;
     int seed = 0;
 };
 
 void PrintUsage() {
     std::puts(
         "usage: stealth [--headless] [--frames N] [--data DIR] [--scene NAME] [--seed N]\n"
-        "               [--content DIR]\n"
+        "               [--content DIR] [--input FILE]\n"
         "  --headless      run without a window (the only mode so far)\n"
         "  --frames N      frames of 1/30 s to run, then exit (default 60)\n"
         "  --data DIR      folder for settings, progress and saves\n"
@@ -38,6 +42,8 @@ void PrintUsage() {
         "  --seed N        seed of the shared random generator (default 0)\n"
         "  --content DIR   authored content folder (default: $STEALTH_CONTENT_DIR, else the\n"
         "                  content folder of the source tree)\n"
+        "  --input FILE    replay the timed input events of FILE (a recorded input file),\n"
+        "                  frame by frame from the first frame\n"
         "  --help          this text");
 }
 
@@ -74,6 +80,8 @@ int Parse(int argc, char** argv, Options& options) {
             options.scene = argv[++i];
         } else if (arg == "--content" && hasValue) {
             options.content = argv[++i];
+        } else if (arg == "--input" && hasValue) {
+            options.input = argv[++i];
         } else {
             std::fprintf(stderr, "stealth: unknown or incomplete argument '%s'\n", argv[i]);
             PrintUsage();
@@ -109,6 +117,19 @@ int main(int argc, char** argv) {
     engine::Localization::SetFolder(content);  // reads its "localization" folder
 
     engine::World world;
+    engine::InstallStandardServices(world);
+    engine::InputSystem& input = engine::InputSystem::Of(world);
+    if (!options.input.empty()) {
+        auto script = engine::InputScript::Load(options.input);
+        if (!script.Ok()) {
+            std::fprintf(stderr, "stealth: cannot replay input: %s\n",
+                         script.Error().Message().c_str());
+            return 1;
+        }
+        std::printf("stealth: replaying %zu input events from %s\n", script.Value().events.size(),
+                    options.input.c_str());
+        input.Replay(std::move(script).Value());
+    }
     engine::SceneManager& scenes = engine::SceneManager::Of(world);
     if (!scenes.LoadBuildList(content) || scenes.BuildList().empty()) {
         std::fprintf(stderr, "stealth: no scenes to run in %s\n", (content / "build.json").c_str());

@@ -166,6 +166,9 @@ Scene* SceneManager::LoadSceneFromJson(const json& doc, std::string name, std::s
         world_.SetActiveScene(scene);
     }
     builder.Finish();
+    if (mode == LoadSceneMode::Single) {
+        world_.GetClock().MarkLevelLoaded();
+    }
     sceneLoaded.Invoke(scene, mode);
     return &scene;
 }
@@ -220,6 +223,9 @@ void SceneManager::StepLoad(PendingLoad& load) {
     }
     scene->SetLoaded(true);
     load.builder->Finish();
+    if (load.mode == LoadSceneMode::Single) {
+        world_.GetClock().MarkLevelLoaded();
+    }
     sceneLoaded.Invoke(*scene, load.mode);
     load.op->Complete(true);
 }

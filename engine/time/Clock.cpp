@@ -83,6 +83,9 @@ float Time::FixedDeltaTime() {
 float Time::FixedTime() {
     return static_cast<float>(CurrentClock().FixedTime());
 }
+float Time::TimeSinceLevelLoad() {
+    return static_cast<float>(CurrentClock().TimeSinceLevelLoad());
+}
 bool Time::InFixedTimeStep() {
     return CurrentClock().InFixedStep();
 }

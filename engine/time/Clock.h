@@ -26,6 +26,10 @@ public:
     [[nodiscard]] double FixedTime() const { return fixedTime_; }
     [[nodiscard]] std::int64_t FrameCount() const { return frameCount_; }
     [[nodiscard]] bool InFixedStep() const { return inFixedStep_; }
+    // Scaled seconds since the last scene loaded as the only scene finished
+    // loading (the start of the clock until one has).
+    [[nodiscard]] double TimeSinceLevelLoad() const { return time_ - levelLoadTime_; }
+    void MarkLevelLoaded() { levelLoadTime_ = time_; }
 
     [[nodiscard]] float TimeScale() const { return timeScale_; }
     // Negative and non-finite scales are clamped to 0.
@@ -43,6 +47,7 @@ private:
     double time_ = 0;
     double unscaledTime_ = 0;
     double fixedTime_ = 0;
+    double levelLoadTime_ = 0;
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;
     float timeScale_ = 1;
@@ -69,6 +74,7 @@ struct Time {
     [[nodiscard]] static float FixedDeltaTime();
     static void SetFixedDeltaTime(float seconds);
     [[nodiscard]] static float FixedTime();
+    [[nodiscard]] static float TimeSinceLevelLoad();
     [[nodiscard]] static bool InFixedTimeStep();
     [[nodiscard]] static int TargetFrameRate();
     static void SetTargetFrameRate(int fps);

@@ -18,11 +18,12 @@ public:
     // time-scale requests are stored but not applied.
     static inline bool CanStartLevel = true;
 
-    // The active scene is a level (IsProductionLevel of its name); false
-    // without a world or an active scene.
-    [[nodiscard]] static bool InGame();
-    // `levelName` starts with "Level_", ignoring letter case.
+    // A production level: the name starts with "Level_", ignoring case.
     [[nodiscard]] static bool IsProductionLevel(std::string_view levelName);
+    // The active scene is a production level.
+    [[nodiscard]] static bool InGame();
+    // The first run of decimal digits in the active scene's name; -1 when none.
+    [[nodiscard]] static int ParseCurentLevelIndex();
 
     // The persistent object "Service", made on first use and kept for the
     // whole run of the current world.

@@ -242,6 +242,21 @@ TEST_F(Scenes, LoadedEventAfterAwakeBeforeStartAndUnloadingHookWhileObjectsExist
     EXPECT_EQ(log, expected);
 }
 
+TEST_F(Scenes, TimeSinceLevelLoadCountsFromTheLastSingleLoad) {
+    world.RunFrames(3, 0.5f);
+    manager.LoadScene("Boot");
+    world.RunFrames(2, 0.25f);
+    EXPECT_DOUBLE_EQ(world.GetClock().TimeSinceLevelLoad(), 0.5);
+    manager.LoadScene("Big", LoadSceneMode::Additive);
+    world.Step(0.25f);
+    EXPECT_DOUBLE_EQ(world.GetClock().TimeSinceLevelLoad(), 0.75) << "added scenes do not count";
+    auto op = manager.LoadSceneAsync("Level_01");
+    while (!op->IsDone()) {
+        world.Step(0.25f);
+    }
+    EXPECT_DOUBLE_EQ(world.GetClock().TimeSinceLevelLoad(), 0.0);
+}
+
 TEST_F(Scenes, UnloadsRunOnePerFrame) {
     manager.LoadScene("Boot");
     Scene* a = manager.LoadScene("Level_01", LoadSceneMode::Additive);

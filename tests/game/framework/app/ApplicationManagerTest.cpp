@@ -16,7 +16,6 @@ TEST(ApplicationManagerTest, ALevelIsAnActiveSceneNamedLevelInAnyCase) {
                           Case{"", false}, Case{"The Level_01", false}}) {
         EXPECT_EQ(ApplicationManager::IsProductionLevel(c.name), c.level) << c.name;
     }
-    EXPECT_FALSE(ApplicationManager::InGame()) << "no world";
     engine::World world;
     EXPECT_FALSE(ApplicationManager::InGame()) << "no scene";
     engine::Scene& menu = world.CreateScene("MainMenu");

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class Mesh;
+
+// Draws the mesh of the MeshFilter on its object, sub-mesh i with material
+// i (the last material for sub-meshes beyond the list). Without a filter or
+// a mesh with vertices there is nothing to draw: the bounds are an empty box
+// at the object's position and the renderer is never visible.
+class MeshRenderer final : public Renderer {
+public:
+    [[nodiscard]] engine::Bounds GetBounds() const override;
+    [[nodiscard]] bool HasGeometry() const override;
+    // The filter's mesh, or null.
+    [[nodiscard]] const Mesh* DrawnMesh() const;
+
+private:
+    static const bool kRegistered;
+};
+
+}  // namespace engine

@@ -1,0 +1,223 @@
+#include "engine/render/RenderAssetLoaders.h"
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/JsonFields.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Debug.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/serialization/AtomicFile.h"
+
+namespace engine {
+
+namespace {
+
+using nlohmann::json;
+
+// The file's JSON, or nothing (with a warning naming the resource).
+std::optional<json> ReadJson(const std::filesystem::path& file, std::string_view resourcePath) {
+    const auto bytes = ReadFileBytes(file, RenderAssetLoaders::kMaxFileBytes);
+    if (!bytes.Ok()) {
+        Debug::LogWarningFormat("Resource '{0}': {1} could not be read: {2}", resourcePath,
+                                file.string(), bytes.Error().Message());
+        return std::nullopt;
+    }
+    const auto& data = bytes.Value();
+    json doc =
+        json::parse(reinterpret_cast<const char*>(data.data()),
+                    reinterpret_cast<const char*>(data.data()) + data.size(), nullptr, false);
+    if (doc.is_discarded()) {
+        Debug::LogWarningFormat("Resource '{0}': {1} is not valid JSON", resourcePath,
+                                file.string());
+        return std::nullopt;
+    }
+    return doc;
+}
+
+JsonReadContext ContextFor(const std::filesystem::path& file, std::string_view what) {
+    JsonReadContext ctx;
+    ctx.file = file.string();
+    ctx.where = std::string(what);
+    ctx.loadAsset = &Resources::LoadAsset;
+    return ctx;
+}
+
+template <class E>
+E ReadEnumName(const json& doc, const char* key, std::initializer_list<const char*> names,
+               E fallback, JsonReadContext& ctx) {
+    if (!doc.contains(key)) {
+        return fallback;
+    }
+    if (doc[key].is_string()) {
+        int index = 0;
+        for (const char* name : names) {
+            if (doc[key].get<std::string>() == name) {
+                return static_cast<E>(index);
+            }
+            ++index;
+        }
+    }
+    ctx.Warn(Format("'{0}' is not one of the known names; the default is used", key));
+    return fallback;
+}
+
+std::shared_ptr<Shader> ShaderFromJson(const json& doc, std::string_view name,
+                                       JsonReadContext& ctx) {
+    if (!doc.is_object()) {
+        ctx.Warn("a shader must be a JSON object");
+        return nullptr;
+    }
+    auto shader = std::make_shared<Shader>(std::string(name));
+    if (doc.contains("renderQueue")) {
+        int queue = Shader::kDefaultRenderQueue;
+        ReadValue(ValueTypeOf<std::int32_t>(), &queue, doc["renderQueue"], ctx, "renderQueue");
+        shader->SetRenderQueue(queue);
+    }
+    if (doc.contains("subShaders")) {
+        if (!doc["subShaders"].is_array()) {
+            ctx.Warn("'subShaders' must be a list");
+            return shader;
+        }
+        std::vector<SubShader> subShaders;
+        for (const json& entry : doc["subShaders"]) {
+            SubShader sub;
+            if (entry.is_object() && entry.contains("tags") && entry["tags"].is_object()) {
+                for (const auto& [tag, value] : entry["tags"].items()) {
+                    if (value.is_string()) {
+                        sub.tags.emplace(tag, value.get<std::string>());
+                    } else {
+                        ctx.Warn(Format("tag '{0}' must be a string", tag));
+                    }
+                }
+            }
+            subShaders.push_back(std::move(sub));
+        }
+        shader->SetSubShaders(std::move(subShaders));
+    }
+    return shader;
+}
+
+std::shared_ptr<RenderTexture> RenderTextureFromJson(const json& doc, JsonReadContext& ctx) {
+    if (!doc.is_object()) {
+        ctx.Warn("a render texture must be a JSON object");
+        return nullptr;
+    }
+    int width = 256;
+    int height = 256;
+    int depth = 0;
+    if (doc.contains("width")) {
+        ReadValue(ValueTypeOf<std::int32_t>(), &width, doc["width"], ctx, "width");
+    }
+    if (doc.contains("height")) {
+        ReadValue(ValueTypeOf<std::int32_t>(), &height, doc["height"], ctx, "height");
+    }
+    if (doc.contains("depth")) {
+        ReadValue(ValueTypeOf<std::int32_t>(), &depth, doc["depth"], ctx, "depth");
+    }
+    constexpr int kMaxSide = 1 << 14;
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+        ctx.Warn(Format("size {0} x {1} is outside 1..16384", width, height));
+        return nullptr;
+    }
+    auto texture = std::make_shared<RenderTexture>(width, height, depth);
+    texture->SetFilterMode(
+        ReadEnumName(doc, "filter", {"Point", "Bilinear", "Trilinear"}, FilterMode::Bilinear, ctx));
+    texture->SetWrapMode(
+        ReadEnumName(doc, "wrap", {"Repeat", "Clamp", "Mirror"}, TextureWrapMode::Clamp, ctx));
+    return texture;
+}
+
+// The last part of a resource path ("Materials/Outline" -> "Outline").
+std::string LastPart(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+const bool RenderAssetLoaders::kRegistered = [] {
+    Resources::RegisterLoader(".material", &RenderAssetLoaders::LoadMaterial);
+    Resources::RegisterLoader(".shader", &RenderAssetLoaders::LoadShader);
+    Resources::RegisterLoader(".mesh", &RenderAssetLoaders::LoadMesh);
+    Resources::RegisterLoader(".sprite", &RenderAssetLoaders::LoadSprite);
+    Resources::RegisterLoader(".rendertexture", &RenderAssetLoaders::LoadRenderTexture);
+    Resources::RegisterLoader(".png", &RenderAssetLoaders::LoadPng);
+    return true;
+}();
+
+std::shared_ptr<Asset> RenderAssetLoaders::LoadMaterial(const std::filesystem::path& file,
+                                                        std::string_view resourcePath) {
+    auto doc = ReadJson(file, resourcePath);
+    if (!doc) {
+        return nullptr;
+    }
+    JsonReadContext ctx = ContextFor(file, "material");
+    auto material = Material::FromJson(*doc, ctx);
+    if (material) {
+        material->SetName(LastPart(resourcePath));
+    }
+    return material;
+}
+
+std::shared_ptr<Asset> RenderAssetLoaders::LoadShader(const std::filesystem::path& file,
+                                                      std::string_view resourcePath) {
+    auto doc = ReadJson(file, resourcePath);
+    if (!doc) {
+        return nullptr;
+    }
+    JsonReadContext ctx = ContextFor(file, "shader");
+    std::string_view name = resourcePath;
+    if (name.size() > 8 && name.substr(0, 8) == "Shaders/") {
+        name.remove_prefix(8);
+    }
+    return ShaderFromJson(*doc, name, ctx);
+}
+
+std::shared_ptr<Asset> RenderAssetLoaders::LoadMesh(const std::filesystem::path& file,
+                                                    std::string_view resourcePath) {
+    auto doc = ReadJson(file, resourcePath);
+    if (!doc) {
+        return nullptr;
+    }
+    JsonReadContext ctx = ContextFor(file, "mesh");
+    auto mesh = Mesh::FromJson(*doc, ctx);
+    if (mesh) {
+        mesh->SetName(LastPart(resourcePath));
+    }
+    return mesh;
+}
+
+std::shared_ptr<Asset> RenderAssetLoaders::LoadSprite(const std::filesystem::path& file,
+                                                      std::string_view resourcePath) {
+    auto doc = ReadJson(file, resourcePath);
+    if (!doc) {
+        return nullptr;
+    }
+    JsonReadContext ctx = ContextFor(file, "sprite");
+    return Sprite::FromJson(*doc, ctx);
+}
+
+std::shared_ptr<Asset> RenderAssetLoaders::LoadRenderTexture(const std::filesystem::path& file,
+                                                             std::string_view resourcePath) {
+    auto doc = ReadJson(file, resourcePath);
+    if (!doc) {
+        return nullptr;
+    }
+    JsonReadContext ctx = ContextFor(file, "render texture");
+    return RenderTextureFromJson(*doc, ctx);
+}
+
+std::shared_ptr<Asset> RenderAssetLoaders::LoadPng(const std::filesystem::path& file,
+                                                   std::string_view resourcePath) {
+    return Texture2D::FromPngFile(file, resourcePath);
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "game/framework/progress/GameServices.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Debug.h"
+#include "engine/platform/Application.h"
+#include "engine/serialization/AtomicFile.h"
+
+namespace {
+
+constexpr std::size_t kMaxAchievementsBytes = 1u << 20;
+
+std::unique_ptr<IGameServices>& InUse() {
+    static std::unique_ptr<IGameServices> services = std::make_unique<LocalGameServices>();
+    return services;
+}
+
+}  // namespace
+
+void LocalGameServices::Authenticate(const std::function<void(bool, const LocalUser&)>& done) {
+    engine::Debug::Log("Game services: signed in offline as the local player");
+    done(true, LocalUser{"Player", "local"});
+}
+
+std::string LocalGameServices::AchievementsPath() {
+    return engine::Application::PersistentDataPath() + "/achievements.json";
+}
+
+std::set<std::string> LocalGameServices::UnlockedAchievements() {
+    std::set<std::string> names;
+    auto bytes = engine::ReadFileBytes(AchievementsPath(), kMaxAchievementsBytes);
+    if (!bytes) {
+        return names;
+    }
+    const auto* begin = reinterpret_cast<const char*>(bytes.Value().data());
+    nlohmann::json doc = nlohmann::json::parse(begin, begin + bytes.Value().size(), nullptr, false);
+    if (!doc.is_object() || !doc["unlocked"].is_array()) {
+        engine::Debug::LogWarningFormat("{0}: not an achievements file; starting empty",
+                                        AchievementsPath());
+        return names;
+    }
+    for (const auto& entry : doc["unlocked"]) {
+        if (entry.is_string()) {
+            names.insert(entry.get<std::string>());
+        }
+    }
+    return names;
+}
+
+bool LocalGameServices::UnlockAchievement(const std::string& name) {
+    std::set<std::string> names = UnlockedAchievements();
+    if (!names.insert(name).second) {
+        return true;
+    }
+    nlohmann::json doc = {{"unlocked", names}};
+    const std::string text = doc.dump(2);
+    auto status = engine::WriteFileAtomically(
+        AchievementsPath(),
+        std::span(reinterpret_cast<const std::byte*>(text.data()), text.size()));
+    if (!status) {
+        engine::Debug::LogWarningFormat("Achievement {0} could not be recorded: {1}", name,
+                                        status.Error().Message());
+        return false;
+    }
+    return true;
+}
+
+void LocalGameServices::RequestStoragePermission(const std::function<void(bool)>& done) {
+    // The persistent data folder is the game's own: nothing to ask for here.
+    done(true);
+}
+
+IGameServices& GameServices::Get() {
+    return *InUse();
+}
+
+void GameServices::Set(std::unique_ptr<IGameServices> services) {
+    InUse() = services ? std::move(services) : std::make_unique<LocalGameServices>();
+}
