@@ -104,7 +104,7 @@ public:
     // 0 gives -80 dB; otherwise 20 log10(volume).
     [[nodiscard]] static float FloatToDB(float volume);
 
-    // ---- state, for the level driver's tests and the guard voice ----
+    // ---- state, for tests and tools ----
     [[nodiscard]] const std::vector<engine::Ref<SoundPlayer>>& PlayerPool() const {
         return _PlayerPool;
     }
