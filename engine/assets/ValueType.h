@@ -21,6 +21,18 @@
 
 namespace engine {
 
+// A bool that can be an element of a std::vector and still be reached by
+// address (std::vector<bool> packs its bits): reflected as a bool, so a
+// std::vector<Flag> is a list of bools.
+struct Flag {
+    bool value = false;
+    constexpr Flag() = default;
+    constexpr Flag(bool v) : value(v) {}  // NOLINT: converts like the bool it stands for
+    constexpr operator bool() const { return value; }  // NOLINT
+};
+static_assert(std::is_standard_layout_v<Flag> && sizeof(Flag) == sizeof(bool),
+              "a Flag is read and written as the bool it holds");
+
 class TypeDescription;
 struct EnumDescription;
 
@@ -137,7 +149,7 @@ ValueType MakeValueType() {
             *static_cast<T*>(target) = *static_cast<const T*>(source);
         };
     }
-    if constexpr (std::is_same_v<T, bool>) {
+    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, Flag>) {
         t.kind = ValueKind::Bool, t.name = "bool";
     } else if constexpr (std::is_enum_v<T>) {
         t.kind = ValueKind::Enum, t.name = "enum";

@@ -60,6 +60,9 @@ std::unique_ptr<Settings> GameSettings::LoadSettings() {
     }
     auto bytes = engine::ReadFileBytes(path, kMaxSettingsBytes);
     if (!bytes) {
+        engine::Debug::LogWarningFormat(
+            "{0}: the settings cannot be read ({1}); using the defaults", path,
+            bytes.Error().Message());
         return GetDefaultSettings();
     }
     auto settings = std::make_unique<::Settings>();
@@ -69,7 +72,11 @@ std::unique_ptr<Settings> GameSettings::LoadSettings() {
     engine::GraphReadOptions options;
     options.expectedClass = "Settings";
     options.reader.fileName = path;
-    if (!engine::ReadObjectGraph(bytes.Value(), *settings, options).Ok()) {
+    if (auto read = engine::ReadObjectGraph(bytes.Value(), *settings, options); !read) {
+        // A damaged file costs the player their settings: say so, then carry
+        // on with the defaults; the next Apply writes a good file.
+        engine::Debug::LogWarningFormat("{0}: the settings are damaged ({1}); using the defaults",
+                                        path, read.Error().Message());
         return GetDefaultSettings();
     }
     settings->RepairValues(path);

@@ -21,7 +21,8 @@ public:
     // file; the applied values stay in effect for the run.
     static bool SaveSettings();
     // Reads the settings file; a missing, unreadable or foreign file gives the
-    // defaults, quietly and without writing the file.
+    // defaults without writing the file (one that exists but cannot be used is
+    // a warning naming it).
     [[nodiscard]] static std::unique_ptr<::Settings> LoadSettings();
     // Every property at its default, then applied.
     [[nodiscard]] static std::unique_ptr<::Settings> GetDefaultSettings();

@@ -18,7 +18,8 @@ const bool kRegistered = [] {
     engine::RegisterType<LevelProgress>("LevelProgress")
         .Field("Index", &LevelProgress::Index, engine::kSaved)
         .Field("Success", &LevelProgress::Success, engine::kSaved)
-        .Field("ObjectiveMask", &LevelProgress::ObjectiveMask, engine::kSaved);
+        .Field("ObjectiveMask", &LevelProgress::ObjectiveMask,
+               engine::kSaved | engine::kStoredAsArray);
     engine::RegisterType<Progress>("Progress")
         .Field("Version", &Progress::Version, engine::kSaved)
         .Field("Levels", &Progress::Levels, engine::kSaved);
@@ -46,19 +47,19 @@ LevelProgress& GameProgress::GetLevel(std::int32_t index) {
             return level;
         }
     }
-    levels.push_back(LevelProgress{index, false, {}});
+    levels.push_back(
+        LevelProgress{index, false, std::vector<engine::Flag>(ObjectiveCount, engine::Flag{})});
     return levels.back();
 }
 
 void GameProgress::SetLevelProgress(std::int32_t index, const std::vector<bool>& objectiveMask) {
     LevelProgress& level = GetLevel(index);
-    if (objectiveMask.size() != level.ObjectiveMask.size()) {
-        engine::Debug::LogWarningFormat(
-            "Level {0}: {1} objective flags merged into an entry of {2}", index,
-            objectiveMask.size(), level.ObjectiveMask.size());
+    auto& flags = level.ObjectiveMask;
+    if (objectiveMask.size() > flags.size()) {
+        flags.resize(objectiveMask.size(), engine::Flag{});
     }
-    for (std::size_t i = 0; i < objectiveMask.size() && i < level.ObjectiveMask.size(); ++i) {
-        level.ObjectiveMask[i] = level.ObjectiveMask[i] || objectiveMask[i];
+    for (std::size_t i = 0; i < objectiveMask.size(); ++i) {
+        flags[i] = flags[i] || objectiveMask[i];
     }
     level.Success = true;
 }

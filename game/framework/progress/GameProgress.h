@@ -5,18 +5,19 @@
 // the record "Progress" {Version, Levels: list of "LevelProgress" {Index,
 // Success, ObjectiveMask: array of bool}}.
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/assets/ValueType.h"
+
 class LevelProgress {
 public:
     std::int32_t Index = 0;
     bool Success = false;
-    // One flag per objective; every level has three.
-    std::array<bool, 3> ObjectiveMask{};
+    // One flag per objective; a new entry has three.
+    std::vector<engine::Flag> ObjectiveMask;
 };
 
 class Progress {
@@ -39,8 +40,8 @@ public:
     // The level's entry, made (unsaved) with three false flags when missing.
     [[nodiscard]] static LevelProgress& GetLevel(std::int32_t index);
     // Merges a won run: the flags are OR-ed in and the level counts as won.
-    // A mask of another length is OR-ed over the flags both have, with a warning.
-    // An entry read from a file with another number of flags fails the load.
+    // Masks of different lengths (an entry stored by another version) merge
+    // bit by bit over the longer one.
     static void SetLevelProgress(std::int32_t index, const std::vector<bool>& objectiveMask);
     // A won level: its objectives merged in (the running mission's, through
     // the mission objectives the achievements read), then saved. Nothing

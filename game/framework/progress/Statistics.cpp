@@ -112,6 +112,8 @@ void Statistics::LoadGameData() {
         options.expectedClass = "StatisticsData";
         options.reader.fileName = path;
         if (!bytes || !engine::ReadObjectGraph(bytes.Value(), data, options).Ok()) {
+            engine::Debug::LogWarningFormat("{0}: the statistics are damaged; counting from zero",
+                                            path);
             data = StatisticsData{};
         }
     }

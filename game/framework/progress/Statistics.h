@@ -52,8 +52,9 @@ public:
     static void DistinctEvent(StatisticsEventType type, std::int32_t id);
     [[nodiscard]] static std::int32_t GetEventCount(std::string_view name, bool global);
 
-    // The whole-game counters to and from the file. A missing or unreadable
-    // file gives empty counters, quietly; a failed write is a warning.
+    // The whole-game counters to and from the file. A missing file gives
+    // empty counters; an unreadable one too, with a warning naming it; a
+    // failed write is a warning.
     static bool SaveGameData();
     static void LoadGameData();
     [[nodiscard]] static std::string Path();

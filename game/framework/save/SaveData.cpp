@@ -7,6 +7,7 @@
 #include "engine/assets/GraphFields.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
+#include "engine/platform/Application.h"
 #include "engine/serialization/AtomicFile.h"
 
 namespace Ostrel::GameSave {
@@ -139,8 +140,23 @@ void SaveData::SafeDeleteFile(const std::string& fileName) {
     if (fileName.empty()) {
         return;
     }
-    std::error_code ignored;
-    std::filesystem::remove(fileName, ignored);
+    // The index is a file on disk and anything can be written into it: only
+    // a checkpoint file of ours, directly in the persistent data folder, is
+    // ever deleted through it.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path target = fs::weakly_canonical(fs::path(fileName), error);
+    const fs::path folder =
+        fs::weakly_canonical(fs::path(engine::Application::PersistentDataPath()), error);
+    const std::string name = target.filename().string();
+    if (error || target.parent_path() != folder || name.rfind("save_", 0) != 0 ||
+        fs::is_symlink(fs::path(fileName), error)) {
+        engine::Debug::LogWarningFormat(
+            "Not deleting {0}: only checkpoint files in the persistent data folder are deleted",
+            fileName);
+        return;
+    }
+    fs::remove(target, error);
 }
 
 }  // namespace Ostrel::GameSave

@@ -54,7 +54,9 @@ public:
     // nothing is logged.
     [[nodiscard]] static SaveData Load(const std::string& fileName,
                                        const std::function<void()>& onNewSaveData = {});
-    // Deletes a file, ignoring every error; nothing for an empty name.
+    // Deletes a checkpoint file, ignoring every error; nothing for an empty
+    // name. Only a file named "save_*" directly in the persistent data folder
+    // is deleted; any other name is a warning and is left alone.
     static void SafeDeleteFile(const std::string& fileName);
 };
 

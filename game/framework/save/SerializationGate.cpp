@@ -100,7 +100,17 @@ void Collect(engine::GameObject& object, const engine::GameObject& gateObject,
 }  // namespace
 
 void SerializationGate::Awake() {
+    if (myID == -1) {
+        myID = NextRuntimeId();
+    }
     CollectComponents();
+}
+
+std::int32_t SerializationGate::NextRuntimeId() {
+    // Far above any id a level is authored with, so a gate made while playing
+    // never takes the id of a level's gate, nor another such gate's.
+    static std::int32_t next = kFirstRuntimeId;
+    return next++;
 }
 
 void SerializationGate::CollectComponents() {

@@ -27,8 +27,10 @@ class SerializationGate : public engine::Behaviour, public ScoreManager::IRecogn
 public:
     static constexpr std::string_view PrefabRoot = "PrefabRoot";
 
-    // The save id authored with the level; -1 until one is given.
+    // The save id authored with the level. A gate that has none (-1) when it
+    // is created gets a run-time id of its own, from kFirstRuntimeId up.
     std::int32_t myID = -1;
+    static constexpr std::int32_t kFirstRuntimeId = 1 << 30;
     // A gate with this set is never written.
     bool DontSerialize = false;
     // The gate's checkpoint components, in collection order; built at run time.
@@ -64,4 +66,7 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    static std::int32_t NextRuntimeId();
 };

@@ -130,7 +130,7 @@ TEST_F(PlayerSettings, ValuesNoSettingCanHoldAreRepairedWithAWarning) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "settings.data"));
 }
 
-TEST_F(PlayerSettings, AForeignOrDamagedFileGivesTheDefaultsQuietly) {
+TEST_F(PlayerSettings, AForeignOrDamagedFileGivesTheDefaultsAndTheNextApplyMendsIt) {
     auto record = MakeRecord("SomethingElse", "X");
     record->Add("MainVolume", Value::Of(0.5f));
     ASSERT_TRUE(
@@ -141,7 +141,13 @@ TEST_F(PlayerSettings, AForeignOrDamagedFileGivesTheDefaultsQuietly) {
     EXPECT_EQ(GameSettings::LoadSettings()->MainVolume.Value(), 1.0f);
     WriteFile({{"MainVolume", Value::FromString("loud")}});
     EXPECT_EQ(GameSettings::LoadSettings()->MainVolume.Value(), 1.0f);
-    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "settings.data"));
+
+    GameSettings::Settings().MainVolume.SetValue(0.75f);
+    GameSettings::ApplySettings();
+    GameSettings::ResetForTests();
+    EXPECT_EQ(GameSettings::Settings().MainVolume.Value(), 0.75f);
 }
 
 TEST_F(PlayerSettings, PropertyEventsFollowTheirOperations) {

@@ -43,13 +43,17 @@ protected:
     platform_test::TempFolder folder;
 };
 
-using Mask = std::array<bool, 3>;
+using Mask = std::vector<bool>;
+
+Mask Flags(const LevelProgress& level) {
+    return Mask(level.ObjectiveMask.begin(), level.ObjectiveMask.end());
+}
 
 TEST_F(Stores, ALevelNeverPlayedGetsAnUnsavedEntry) {
     LevelProgress& level = GameProgress::GetLevel(4);
     EXPECT_EQ(level.Index, 4);
     EXPECT_FALSE(level.Success);
-    EXPECT_EQ(level.ObjectiveMask, (Mask{false, false, false}));
+    EXPECT_EQ(Flags(level), (Mask{false, false, false}));
     EXPECT_EQ(GameProgress::Progress().Levels.size(), 1u);
     EXPECT_FALSE(fs::exists(GameProgress::ProgressPath()));
 }
@@ -58,7 +62,7 @@ TEST_F(Stores, WinsMergeTheirObjectivesAndSurviveTheFile) {
     (void)GameProgress::GetLevel(7);
     GameProgress::SetLevelProgress(2, {true, false, false});
     GameProgress::SetLevelProgress(2, {false, false, true});
-    EXPECT_EQ(GameProgress::GetLevel(2).ObjectiveMask, (Mask{true, false, true}));
+    EXPECT_EQ(Flags(GameProgress::GetLevel(2)), (Mask{true, false, true}));
     EXPECT_TRUE(GameProgress::GetLevel(2).Success);
     ASSERT_TRUE(GameProgress::SaveProgress());
 
@@ -66,7 +70,7 @@ TEST_F(Stores, WinsMergeTheirObjectivesAndSurviveTheFile) {
     const Progress& back = GameProgress::Progress();
     ASSERT_EQ(back.Levels.size(), 2u);
     EXPECT_EQ(back.Levels[0].Index, 7) << "entries keep the order they were made in";
-    EXPECT_EQ(back.Levels[1].ObjectiveMask, (Mask{true, false, true}));
+    EXPECT_EQ(Flags(back.Levels[1]), (Mask{true, false, true}));
 
     auto bytes = engine::ReadFileBytes(GameProgress::ProgressPath(), 1 << 20);
     auto graph = engine::nrbf::ReadGraph(bytes.Value());
@@ -80,6 +84,18 @@ TEST_F(Stores, WinsMergeTheirObjectivesAndSurviveTheFile) {
     EXPECT_EQ(mask->elementType, engine::nrbf::PrimitiveType::Boolean);
 }
 
+TEST_F(Stores, MasksOfAnotherLengthMergeOverTheLongerOne) {
+    // An entry written by a version whose levels had two objectives.
+    GameProgress::GetLevel(1).ObjectiveMask = {true, false};
+    ASSERT_TRUE(GameProgress::SaveProgress());
+    GameProgress::ResetForTests();
+    ASSERT_EQ(Flags(GameProgress::GetLevel(1)), (Mask{true, false})) << "read as stored";
+    GameProgress::SetLevelProgress(1, {false, true, true});
+    EXPECT_EQ(Flags(GameProgress::GetLevel(1)), (Mask{true, true, true}));
+    GameProgress::SetLevelProgress(1, {false});
+    EXPECT_EQ(Flags(GameProgress::GetLevel(1)), (Mask{true, true, true})) << "shorter: no loss";
+}
+
 TEST_F(Stores, AWonLevelRecordsTheRunningMissionsObjectivesAndSaves) {
     GameProgress::OnLevelComplete();
     EXPECT_TRUE(GameProgress::Progress().Levels.empty()) << "no mission, nothing to record";
@@ -89,7 +105,7 @@ TEST_F(Stores, AWonLevelRecordsTheRunningMissionsObjectivesAndSaves) {
     GameProgress::OnLevelComplete();
     AchivementsManager::ObjectivesSource = nullptr;
     EXPECT_TRUE(GameProgress::GetLevel(3).Success);
-    EXPECT_EQ(GameProgress::GetLevel(3).ObjectiveMask, (Mask{false, true, false}));
+    EXPECT_EQ(Flags(GameProgress::GetLevel(3)), (Mask{false, true, false}));
     EXPECT_TRUE(fs::exists(GameProgress::ProgressPath()));
 }
 
@@ -143,7 +159,11 @@ TEST_F(Stores, WholeGameCountersComeBackFromTheirFile) {
     LogCapture log;
     Statistics::LoadGameData();
     EXPECT_TRUE(Statistics::GameStatisticsData.Data.empty());
-    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "statistics.dat"));
+    Statistics::CustomEvent("BombKill");
+    ASSERT_TRUE(Statistics::SaveGameData());
+    Statistics::LoadGameData();
+    EXPECT_EQ(Statistics::GetEventCount("BombKill", true), 1) << "the next save writes a good file";
 }
 
 TEST_F(Stores, ACheckpointCarriesTheLevelCounters) {

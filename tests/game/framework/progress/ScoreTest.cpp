@@ -53,11 +53,19 @@ TEST_F(Score, EachTargetCountsOncePerScoreType) {
     EXPECT_EQ(result.Summ, 100);
     EXPECT_EQ(score->GetResult("Never").Summ, 0);
 
-    // Targets sharing the token -1 count once in all, gates without an id too.
+    // Targets sharing the token -1 count once in all.
     score->FireCustomScore("Secret", ScoreManager::SinleItem);
-    SerializationGate& gate = world.CreateGameObject("Gate").AddComponent<SerializationGate>();
-    score->FireCustomScore("Secret", gate);
+    score->FireCustomScore("Secret", ScoreManager::SinleItem);
     EXPECT_EQ(score->GetCount("Secret"), 1);
+    // Gates made while playing have ids of their own, so each counts.
+    SerializationGate& a = world.CreateGameObject("A").AddComponent<SerializationGate>();
+    SerializationGate& b = world.CreateGameObject("B").AddComponent<SerializationGate>();
+    world.Step(1.0f / 30);
+    EXPECT_NE(a.myID, b.myID);
+    EXPECT_GE(a.myID, SerializationGate::kFirstRuntimeId);
+    score->FireCustomScore("Secret", a);
+    score->FireCustomScore("Secret", b);
+    EXPECT_EQ(score->GetCount("Secret"), 3);
 }
 
 TEST_F(Score, TheTotalNeverGoesBelowZero) {

@@ -444,3 +444,83 @@ TEST_F(Checkpoints, TheGameTimeTravelsInTheTimeManagersPayload) {
 
 }  // namespace
 }  // namespace Ostrel::GameSave
+
+namespace Ostrel::GameSave {
+namespace {
+
+class Hatch final : public engine::Behaviour, public ISaved {
+public:
+    bool Open = true;
+    std::int32_t Count = 5;
+    void OnLoad() override {}
+};
+
+const bool kHatchRegistered = [] {
+    engine::RegisterType<Hatch>("Test.Save.Hatch")
+        .Base<engine::Behaviour>()
+        .Field("Open", &Hatch::Open, engine::kSaved)
+        .Field("Count", &Hatch::Count, engine::kSaved);
+    return true;
+}();
+
+// Bytes of a text, for the table below.
+void Append(std::vector<std::uint8_t>& out, std::string_view text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+// One member's value chunk: the flag 1, then a stream holding the boxed
+// primitive: the header (root 1, header -1, version 1.0), a system class
+// record with members and types ("System.<type>" with the one primitive
+// member "m_value"), the value, the end.
+std::vector<std::uint8_t> BoxedChunk(std::string_view type, std::uint8_t code,
+                                     std::vector<std::uint8_t> value) {
+    std::vector<std::uint8_t> c = {0x01,  // a value follows
+                                   0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
+                                   0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // header
+                                   0x04, 0x01, 0x00, 0x00, 0x00};                   // record, id 1
+    c.push_back(static_cast<std::uint8_t>(type.size()));
+    Append(c, type);
+    c.insert(c.end(), {0x01, 0x00, 0x00, 0x00, 0x07});  // one member, "m_value"
+    Append(c, "m_value");
+    c.insert(c.end(), {0x00, code});  // a primitive of that code
+    c.insert(c.end(), value.begin(), value.end());
+    c.push_back(0x0B);  // the end of the stream
+    return c;
+}
+
+TEST_F(Checkpoints, ATwoMemberPayloadIsByteForByteTheLayout) {
+    Hatch& hatch = Make("Hatch").AddComponent<Hatch>();
+    const auto open = BoxedChunk("System.Boolean", 0x01, {0x01});
+    const auto count = BoxedChunk("System.Int32", 0x08, {0x05, 0x00, 0x00, 0x00});
+    std::vector<std::uint8_t> expected = {0x04};
+    Append(expected, "Open");
+    expected.insert(expected.end(), {static_cast<std::uint8_t>(open.size()), 0x00, 0x00, 0x00});
+    expected.insert(expected.end(), open.begin(), open.end());
+    expected.push_back(0x05);
+    Append(expected, "Count");
+    expected.insert(expected.end(), {static_cast<std::uint8_t>(count.size()), 0x00, 0x00, 0x00});
+    expected.insert(expected.end(), count.begin(), count.end());
+    ASSERT_EQ(open.size(), 54u);
+    ASSERT_EQ(count.size(), 55u);
+
+    auto payload = ComponentSavedSerializer::SerializeComponent(hatch);
+    ASSERT_TRUE(payload.Ok());
+    std::vector<std::uint8_t> written;
+    for (std::byte b : payload.Value()) {
+        written.push_back(static_cast<std::uint8_t>(b));
+    }
+    EXPECT_EQ(written, expected);
+
+    hatch.Open = false;
+    hatch.Count = 0;
+    std::vector<std::byte> bytes;
+    for (std::uint8_t b : expected) {
+        bytes.push_back(std::byte{b});
+    }
+    ASSERT_TRUE(ComponentSavedSerializer::DeserializeComponent(hatch, bytes).Ok());
+    EXPECT_TRUE(hatch.Open);
+    EXPECT_EQ(hatch.Count, 5);
+}
+
+}  // namespace
+}  // namespace Ostrel::GameSave

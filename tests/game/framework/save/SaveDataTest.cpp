@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/LogCapture.h"
+#include "engine/platform/Application.h"
 #include "engine/serialization/AtomicFile.h"
 #include "engine/serialization/nrbf/GraphReader.h"
 #include "engine/serialization/nrbf/GraphWriter.h"
@@ -26,8 +27,12 @@ protected:
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
+        engine::Application::SetPersistentDataPath(folder.string());
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override {
+        engine::Application::ResetForTests();
+        fs::remove_all(folder);
+    }
 
     std::string File(const std::string& name) {
         const std::string path = (folder / name).string();
@@ -78,14 +83,38 @@ TEST_F(SaveIndex, ASecondSubLevelReplacesTheFirstsFile) {
 
 TEST_F(SaveIndex, ValidateKeepsTheFirstEntryOfALevel) {
     SaveData data;
-    const std::string kept = File("a.data");
-    const std::string dropped = File("b.data");
+    const std::string kept = File("save_1.data");
+    const std::string dropped = File("save_1_1.data");
     data.levels = {{1, 0, kept}, {1, 1, dropped}, {2, 0, ""}};
     data.Validate();
     EXPECT_EQ(Indices(data), (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(data.levels[0].fileName, kept);
     EXPECT_TRUE(fs::exists(kept));
     EXPECT_FALSE(fs::exists(dropped));
+}
+
+TEST_F(SaveIndex, OnlyCheckpointFilesInTheDataFolderAreEverDeleted) {
+    fs::create_directories(folder / "sub");
+    const std::string outside =
+        (folder.parent_path() / ("stealth-victim-" + std::to_string(::getpid()) + ".txt")).string();
+    std::ofstream(outside) << "keep me";
+    const std::vector<std::string> names = {
+        outside,
+        (folder / "sub" / ".." / ".." / fs::path(outside).filename()).string(),
+        File("settings.data"),
+        (folder / "sub" / "save_1.data").string(),
+    };
+    std::ofstream(folder / "sub" / "save_1.data") << "nested";
+    engine::LogCapture log;
+    for (const std::string& name : names) {
+        SaveData::SafeDeleteFile(name);
+        EXPECT_TRUE(fs::exists(name)) << name;
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), names.size());
+    fs::remove(outside);
+
+    SaveData::SafeDeleteFile(File("save_9.data"));
+    EXPECT_FALSE(fs::exists(folder / "save_9.data"));
 }
 
 TEST_F(SaveIndex, AFileRemovedOutsideTheGameIsNotTheLastSaved) {
