@@ -18,6 +18,27 @@ void JsonReadContext::Warn(std::string_view message) {
     Debug::LogWarningFormat("{0}: {1}: {2}", file.empty() ? "<memory>" : file, where, message);
 }
 
+void JsonReadContext::AddPending(PendingRef entry) {
+    entry.lists = openLists;
+    pendingFields_.insert(entry.field);
+    pendingLists_.insert(openLists.begin(), openLists.end());
+    pendingRefs.push_back(std::move(entry));
+}
+
+void JsonReadContext::DropPendingAt(const void* field) {
+    if (pendingFields_.erase(field) != 0) {
+        std::erase_if(pendingRefs, [field](const PendingRef& p) { return p.field == field; });
+    }
+}
+
+void JsonReadContext::DropPendingIn(const void* list) {
+    if (pendingLists_.erase(list) != 0) {
+        std::erase_if(pendingRefs, [list](const PendingRef& p) {
+            return std::find(p.lists.begin(), p.lists.end(), list) != p.lists.end();
+        });
+    }
+}
+
 namespace {
 
 // All or nothing: `out` is only written when every component is valid.
@@ -210,6 +231,8 @@ void ReadValue(const ValueType& type, void* value, const json& j, JsonReadContex
     switch (type.kind) {
         case ValueKind::ObjectRef:
         case ValueKind::ComponentRef:
+            // Whatever this read gives replaces a reference still waiting for the field.
+            ctx.DropPendingAt(value);
             if (j.is_null()) {
                 type.refAssign(value, nullptr);
             } else if (ObjectHandle h; j.is_object() && ReadHandle(j, h)) {
@@ -219,8 +242,7 @@ void ReadValue(const ValueType& type, void* value, const json& j, JsonReadContex
                 }
             } else if (std::int64_t id = 0;
                        j.is_object() && j.contains("ref") && ReadInteger(j["ref"], id)) {
-                ctx.pendingRefs.push_back(
-                    {value, &type, id, ctx.where + "." + std::string(fieldName)});
+                ctx.AddPending({value, &type, id, ctx.where + "." + std::string(fieldName), {}});
             } else {
                 bad();
             }
@@ -252,8 +274,10 @@ void ReadValue(const ValueType& type, void* value, const json& j, JsonReadContex
             std::size_t count = j.size();
             if (type.kind == ValueKind::List) {
                 // The authored list replaces the old one: every element starts fresh.
+                ctx.DropPendingIn(value);
                 type.resize(value, 0);
                 type.resize(value, count);
+                ctx.openLists.push_back(value);
             } else if (count != type.arraySize) {
                 ctx.Warn(Format("field '{0}' holds {1} values, {2} expected", fieldName, count,
                                 type.arraySize));
@@ -262,6 +286,9 @@ void ReadValue(const ValueType& type, void* value, const json& j, JsonReadContex
             for (std::size_t i = 0; i < count; ++i) {
                 ReadValue(*type.element, type.at(value, i), j[i], ctx,
                           Format("{0}[{1}]", fieldName, i));
+            }
+            if (type.kind == ValueKind::List) {
+                ctx.openLists.pop_back();
             }
             return;
         }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -28,14 +29,26 @@ struct JsonReadContext {
     std::string where;  // object and component being read, for messages
 
     // References are resolved after the whole tree exists: reading records
-    // them here and the caller assigns them.
+    // them here and the caller assigns them. `field` stays valid until then:
+    // a later read of the same reference field, or of a list that holds it
+    // (which frees the list's storage), drops the entry, so the last value
+    // read wins and no entry points into freed storage.
     struct PendingRef {
         void* field;
         const ValueType* type;
         std::int64_t id;
         std::string where;
+        // The lists whose elements hold `field`, outermost first.
+        std::vector<const void*> lists;
     };
     std::vector<PendingRef> pendingRefs;
+    // Records an entry for `field`, held by the lists being read.
+    void AddPending(PendingRef entry);
+    // Drops the entries for the reference field `field`, or held by the list `list`.
+    void DropPendingAt(const void* field);
+    void DropPendingIn(const void* list);
+    // The lists being read, outermost first.
+    std::vector<const void*> openLists;
 
     // Loads an asset by resource path; unset means asset fields are warnings.
     std::function<std::shared_ptr<Asset>(std::string_view path)> loadAsset;
@@ -45,6 +58,12 @@ struct JsonReadContext {
     bool report = true;
     int warnings = 0;
     void Warn(std::string_view message);
+
+private:
+    // Fields and lists that entries were recorded for (some may be gone from
+    // pendingRefs): the drops above only search pendingRefs for these.
+    std::unordered_set<const void*> pendingFields_;
+    std::unordered_set<const void*> pendingLists_;
 };
 
 void ReadValue(const ValueType& type, void* value, const nlohmann::json& json, JsonReadContext& ctx,

@@ -42,12 +42,22 @@ std::optional<json> ReadJson(const std::filesystem::path& file, std::string_view
     return doc;
 }
 
-JsonReadContext ContextFor(const std::filesystem::path& file, std::string_view what) {
+// Reads the file's JSON and gives it to `parse(doc, ctx)`, whose warnings name the file and
+// `what`. Nothing when the file cannot be read or is not JSON (a warning names the
+// resource), or when `parse` gives nothing.
+template <class Parse>
+std::shared_ptr<Asset> LoadJsonAsset(const std::filesystem::path& file,
+                                     std::string_view resourcePath, std::string_view what,
+                                     Parse parse) {
+    const auto doc = ReadJson(file, resourcePath);
+    if (!doc) {
+        return nullptr;
+    }
     JsonReadContext ctx;
     ctx.file = file.string();
     ctx.where = std::string(what);
     ctx.loadAsset = &Resources::LoadAsset;
-    return ctx;
+    return parse(*doc, ctx);
 }
 
 template <class E>
@@ -141,6 +151,15 @@ std::string LastPart(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+// `asset`, named after the last part of its resource path.
+template <class T>
+std::shared_ptr<T> Named(std::shared_ptr<T> asset, std::string_view resourcePath) {
+    if (asset) {
+        asset->SetName(LastPart(resourcePath));
+    }
+    return asset;
+}
+
 }  // namespace
 
 const bool RenderAssetLoaders::kRegistered = [] {
@@ -155,64 +174,38 @@ const bool RenderAssetLoaders::kRegistered = [] {
 
 std::shared_ptr<Asset> RenderAssetLoaders::LoadMaterial(const std::filesystem::path& file,
                                                         std::string_view resourcePath) {
-    auto doc = ReadJson(file, resourcePath);
-    if (!doc) {
-        return nullptr;
-    }
-    JsonReadContext ctx = ContextFor(file, "material");
-    auto material = Material::FromJson(*doc, ctx);
-    if (material) {
-        material->SetName(LastPart(resourcePath));
-    }
-    return material;
+    return LoadJsonAsset(file, resourcePath, "material",
+                         [&](const json& doc, JsonReadContext& ctx) {
+                             return Named(Material::FromJson(doc, ctx), resourcePath);
+                         });
 }
 
 std::shared_ptr<Asset> RenderAssetLoaders::LoadShader(const std::filesystem::path& file,
                                                       std::string_view resourcePath) {
-    auto doc = ReadJson(file, resourcePath);
-    if (!doc) {
-        return nullptr;
-    }
-    JsonReadContext ctx = ContextFor(file, "shader");
-    std::string_view name = resourcePath;
-    if (name.size() > 8 && name.substr(0, 8) == "Shaders/") {
-        name.remove_prefix(8);
-    }
-    return ShaderFromJson(*doc, name, ctx);
+    return LoadJsonAsset(file, resourcePath, "shader", [&](const json& doc, JsonReadContext& ctx) {
+        std::string_view name = resourcePath;
+        if (name.size() > 8 && name.substr(0, 8) == "Shaders/") {
+            name.remove_prefix(8);
+        }
+        return ShaderFromJson(doc, name, ctx);
+    });
 }
 
 std::shared_ptr<Asset> RenderAssetLoaders::LoadMesh(const std::filesystem::path& file,
                                                     std::string_view resourcePath) {
-    auto doc = ReadJson(file, resourcePath);
-    if (!doc) {
-        return nullptr;
-    }
-    JsonReadContext ctx = ContextFor(file, "mesh");
-    auto mesh = Mesh::FromJson(*doc, ctx);
-    if (mesh) {
-        mesh->SetName(LastPart(resourcePath));
-    }
-    return mesh;
+    return LoadJsonAsset(file, resourcePath, "mesh", [&](const json& doc, JsonReadContext& ctx) {
+        return Named(Mesh::FromJson(doc, ctx), resourcePath);
+    });
 }
 
 std::shared_ptr<Asset> RenderAssetLoaders::LoadSprite(const std::filesystem::path& file,
                                                       std::string_view resourcePath) {
-    auto doc = ReadJson(file, resourcePath);
-    if (!doc) {
-        return nullptr;
-    }
-    JsonReadContext ctx = ContextFor(file, "sprite");
-    return Sprite::FromJson(*doc, ctx);
+    return LoadJsonAsset(file, resourcePath, "sprite", &Sprite::FromJson);
 }
 
 std::shared_ptr<Asset> RenderAssetLoaders::LoadRenderTexture(const std::filesystem::path& file,
                                                              std::string_view resourcePath) {
-    auto doc = ReadJson(file, resourcePath);
-    if (!doc) {
-        return nullptr;
-    }
-    JsonReadContext ctx = ContextFor(file, "render texture");
-    return RenderTextureFromJson(*doc, ctx);
+    return LoadJsonAsset(file, resourcePath, "render texture", &RenderTextureFromJson);
 }
 
 std::shared_ptr<Asset> RenderAssetLoaders::LoadPng(const std::filesystem::path& file,

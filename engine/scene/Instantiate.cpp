@@ -7,7 +7,11 @@ namespace engine {
 
 namespace {
 
-GameObject& BuildCopy(const nlohmann::json& root, const std::string& file, Transform* parent) {
+// `copiedAssets`: the asset table of a live tree written for copying, whose
+// asset fields are keys into it; null for a template, whose fields name
+// resource paths.
+GameObject& BuildCopy(const nlohmann::json& root, const std::string& file, Transform* parent,
+                      std::vector<std::shared_ptr<Asset>>* copiedAssets) {
     World& world = World::Current();
     GameObject* parentObject = parent ? &parent->GetGameObject() : nullptr;
     Scene* scene = parentObject ? parentObject->GetScene() : world.ActiveScene();
@@ -16,6 +20,9 @@ GameObject& BuildCopy(const nlohmann::json& root, const std::string& file, Trans
     }
     ObjectBuilder builder(world, *scene, file);
     builder.LoadFromResources();
+    if (copiedAssets != nullptr) {
+        builder.TakeAssetsFrom(std::move(*copiedAssets));
+    }
     GameObject* copy = builder.BuildObjectTree(root, parentObject);
     if (copy == nullptr) {
         // The original could not be built at all (not an object): an empty
@@ -31,7 +38,7 @@ GameObject& BuildCopy(const nlohmann::json& root, const std::string& file, Trans
 }  // namespace
 
 GameObject& Instantiate(const Template& original, Transform* parent) {
-    return BuildCopy(original.Root(), original.Path(), parent);
+    return BuildCopy(original.Root(), original.Path(), parent, nullptr);
 }
 
 GameObject& Instantiate(const Template& original, const Vector3& position,
@@ -44,7 +51,8 @@ GameObject& Instantiate(const Template& original, const Vector3& position,
 GameObject& Instantiate(GameObject& original, Transform* parent, bool worldPositionStays) {
     const Vector3 position = original.GetTransform().Position();
     const Quaternion rotation = original.GetTransform().Rotation();
-    GameObject& copy = BuildCopy(WriteObjectTree(original), original.Name(), parent);
+    ObjectTreeCopy written = WriteObjectTreeForCopy(original);
+    GameObject& copy = BuildCopy(written.tree, original.Name(), parent, &written.assets);
     if (parent == nullptr || worldPositionStays) {
         copy.GetTransform().SetPositionAndRotation(position, rotation);
     }
@@ -53,7 +61,8 @@ GameObject& Instantiate(GameObject& original, Transform* parent, bool worldPosit
 
 GameObject& Instantiate(GameObject& original, const Vector3& position, const Quaternion& rotation,
                         Transform* parent) {
-    GameObject& copy = BuildCopy(WriteObjectTree(original), original.Name(), parent);
+    ObjectTreeCopy written = WriteObjectTreeForCopy(original);
+    GameObject& copy = BuildCopy(written.tree, original.Name(), parent, &written.assets);
     copy.GetTransform().SetPositionAndRotation(position, rotation);
     return copy;
 }

@@ -10,7 +10,9 @@ namespace engine {
 // Copies of templates and of live objects. The copy's root is named after
 // the original with "(Clone)" appended; references between objects and
 // components inside the copied tree point into the copy, references to
-// anything outside it stay as they were. Awake and OnEnable of the whole
+// anything outside it stay as they were. A copied object's asset fields hold
+// the original's very assets (shared, whether or not they have a resource
+// path); a template's name resource paths and load them. Awake and OnEnable of the whole
 // copy run (in execution order) before Instantiate returns.
 //
 // Without a parent the copy is a root of the active scene. A template's

@@ -1,5 +1,7 @@
 #include "engine/scene/ObjectBuilder.h"
 
+#include <charconv>
+
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TypeRegistry.h"
@@ -32,6 +34,18 @@ ObjectBuilder::ObjectBuilder(World& world, Scene& scene, std::string file)
 void ObjectBuilder::LoadFromResources() {
     loadTemplate = [](std::string_view path) { return Resources::Load<Template>(path); };
     ctx_.loadAsset = &Resources::LoadAsset;
+}
+
+void ObjectBuilder::TakeAssetsFrom(std::vector<std::shared_ptr<Asset>> assets) {
+    ctx_.loadAsset = [table = std::move(assets)](std::string_view key) -> std::shared_ptr<Asset> {
+        std::size_t index = 0;
+        const char* last = key.data() + key.size();
+        if (key.size() < 2 || key[0] != '#' ||
+            std::from_chars(key.data() + 1, last, index).ptr != last || index >= table.size()) {
+            return nullptr;
+        }
+        return table[index];
+    };
 }
 
 GameObject* ObjectBuilder::BuildObjectTree(const json& object, GameObject* parent) {
@@ -257,9 +271,43 @@ void ObjectBuilder::Finish() {
 
 namespace {
 
+// Whether values of `type` can hold an asset. Records may contain lists of
+// themselves, so past a few levels the answer is yes: the values are then
+// walked, which ends.
+bool HoldsAssets(const ValueType& type, int depth = 0) {
+    switch (type.kind) {
+        case ValueKind::AssetRef:
+            return true;
+        case ValueKind::List:
+        case ValueKind::Array:
+            return HoldsAssets(*type.element, depth);
+        case ValueKind::Record: {
+            const TypeDescription* record = TypeRegistry::Find(type.cppType);
+            if (record == nullptr) {
+                return false;
+            }
+            if (depth >= 8) {
+                return true;
+            }
+            bool holds = false;
+            for (const TypeDescription* t = record; t != nullptr && !holds; t = t->Base()) {
+                for (const FieldDescription& f : t->OwnFields()) {
+                    holds = holds || HoldsAssets(*f.type, depth + 1);
+                }
+            }
+            return holds;
+        }
+        default:
+            return false;
+    }
+}
+
 struct TreeWriter {
     std::unordered_map<const Object*, std::int64_t> ids;
     std::int64_t next = 1;
+    // Set for an in-memory copy: asset fields become keys into this table.
+    std::vector<std::shared_ptr<Asset>>* assets = nullptr;
+    std::unordered_map<const Asset*, std::size_t> assetKeys;
 
     void Number(GameObject& o) {
         ids[&o] = next++;
@@ -313,7 +361,8 @@ struct TreeWriter {
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
                 entry["enabled"] = b->Enabled();
             }
-            entry["fields"] = WriteFields(*d.type, d.address, ctx);
+            entry["fields"] = assets ? CopyFields(*d.type, d.address, kAuthored, ctx)
+                                     : WriteFields(*d.type, d.address, ctx);
             components.push_back(std::move(entry));
         }
         out["components"] = std::move(components);
@@ -324,6 +373,54 @@ struct TreeWriter {
         out["children"] = std::move(children);
         return out;
     }
+
+    // WriteFields, with the assets written as keys.
+    json CopyFields(const TypeDescription& type, void* object, std::uint32_t flags,
+                    JsonWriteContext& ctx) {
+        json out = json::object();
+        type.ForEachField(object, [&](const FieldDescription& f, void* address) {
+            if ((f.flags & flags) != 0) {
+                out[f.name] = CopyValue(*f.type, address, ctx);
+            }
+        });
+        return out;
+    }
+
+    // WriteValue, with the assets written as keys: values that hold none are
+    // written exactly as WriteValue does.
+    json CopyValue(const ValueType& type, void* value, JsonWriteContext& ctx) {
+        if (!HoldsAssets(type)) {
+            return WriteValue(type, value, ctx);
+        }
+        switch (type.kind) {
+            case ValueKind::AssetRef: {
+                const std::shared_ptr<Asset> asset = type.assetGet(value);
+                return asset ? json(AssetKey(asset)) : json(nullptr);
+            }
+            case ValueKind::List:
+            case ValueKind::Array: {
+                json out = json::array();
+                const std::size_t n = type.size(value);
+                for (std::size_t i = 0; i < n; ++i) {
+                    out.push_back(CopyValue(*type.element, type.at(value, i), ctx));
+                }
+                return out;
+            }
+            case ValueKind::Record:
+                return CopyFields(*TypeRegistry::Find(type.cppType), value, kAuthored | kSaved,
+                                  ctx);
+            default:
+                return WriteValue(type, value, ctx);
+        }
+    }
+
+    std::string AssetKey(const std::shared_ptr<Asset>& asset) {
+        const auto [it, added] = assetKeys.emplace(asset.get(), assets->size());
+        if (added) {
+            assets->push_back(asset);
+        }
+        return "#" + std::to_string(it->second);
+    }
 };
 
 }  // namespace
@@ -332,6 +429,15 @@ json WriteObjectTree(GameObject& root) {
     TreeWriter writer;
     writer.Number(root);
     return writer.Write(root);
+}
+
+ObjectTreeCopy WriteObjectTreeForCopy(GameObject& root) {
+    ObjectTreeCopy out;
+    TreeWriter writer;
+    writer.assets = &out.assets;
+    writer.Number(root);
+    out.tree = writer.Write(root);
+    return out;
 }
 
 }  // namespace engine

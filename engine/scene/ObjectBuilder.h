@@ -44,8 +44,13 @@ public:
 
     // Loads templates named by instances (unset: instances are warnings).
     std::function<std::shared_ptr<Template>(std::string_view path)> loadTemplate;
-    // Takes templates and assets from Resources, as scenes and copies do.
+    // Takes templates and assets from Resources, as scenes and template
+    // instances do.
     void LoadFromResources();
+    // Reads asset fields as the keys that WriteObjectTreeForCopy gave the
+    // assets in `assets`, instead of loading resource paths. A key that names
+    // none of them is a warning and the field keeps its default.
+    void TakeAssetsFrom(std::vector<std::shared_ptr<Asset>> assets);
 
     // Builds one object (and its subtree) under `parent` (null: a root of
     // the scene). Either way the object counts as a root of this build: its
@@ -86,5 +91,17 @@ private:
 // {"handle": [slot, generation]}, which only this run can resolve (used to
 // copy objects in memory).
 [[nodiscard]] nlohmann::json WriteObjectTree(GameObject& root);
+
+// A tree written for an in-memory copy, with the assets its fields hold. A
+// resource path would lose assets made in code (they have none) and could
+// load another asset than the one held, so asset fields are written as keys
+// into `assets` ("#0", "#1", ...; one per distinct asset). Read it with an
+// ObjectBuilder given TakeAssetsFrom(assets): the copy then holds the very
+// same shared assets as the original.
+struct ObjectTreeCopy {
+    nlohmann::json tree;
+    std::vector<std::shared_ptr<Asset>> assets;
+};
+[[nodiscard]] ObjectTreeCopy WriteObjectTreeForCopy(GameObject& root);
 
 }  // namespace engine

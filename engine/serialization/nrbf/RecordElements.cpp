@@ -125,19 +125,17 @@ bool RecordParser::ReadArraySingle(RecordType type, std::size_t start, Value& ou
     if (!ReadObjectId(id, idOffset) || !ReadArrayLength(length)) {
         return false;
     }
-    bool ok = false;
+    SlotType element;
     if (type == RecordType::ArraySinglePrimitive) {
-        PrimitiveType primitive = PrimitiveType::Int32;
-        if (!ReadPrimitiveTypeCode(primitive)) {
+        element.type = BinaryType::Primitive;
+        if (!ReadPrimitiveTypeCode(element.primitive)) {
             return false;
         }
-        ok = ReadPrimitiveElements(start + 5, length, primitive, out);
     } else if (type == RecordType::ArraySingleString) {
-        ok = ReadStringElements(id, start + 5, length, out);
-    } else {
-        ok = ReadObjectElements(id, start + 5, length, SlotType{}, out);
+        element.type = BinaryType::String;
     }
-    return ok && Register(id, idOffset, start, out);
+    // The length follows the record type and the object id.
+    return ReadElements(id, start + 5, length, element, out) && Register(id, idOffset, start, out);
 }
 
 bool RecordParser::ReadBinaryArrayShape(std::int32_t& length, std::size_t& lengthOffset) {
@@ -189,15 +187,19 @@ bool RecordParser::ReadBinaryArray(std::size_t start, Value& out) {
         !ReadBinaryTypeCode(elementKind) || !ReadSlotTypeInfo(elementKind, element)) {
         return false;
     }
-    bool ok = false;
+    return ReadElements(id, lengthOffset, length, element, out) &&
+           Register(id, idOffset, start, out);
+}
+
+bool RecordParser::ReadElements(std::int32_t id, std::size_t lengthOffset, std::int32_t length,
+                                const SlotType& element, Value& out) {
     if (element.type == BinaryType::Primitive) {
-        ok = ReadPrimitiveElements(lengthOffset, length, element.primitive, out);
-    } else if (element.type == BinaryType::String) {
-        ok = ReadStringElements(id, lengthOffset, length, out);
-    } else {
-        ok = ReadObjectElements(id, lengthOffset, length, element, out);
+        return ReadPrimitiveElements(lengthOffset, length, element.primitive, out);
     }
-    return ok && Register(id, idOffset, start, out);
+    if (element.type == BinaryType::String) {
+        return ReadStringElements(id, lengthOffset, length, out);
+    }
+    return ReadObjectElements(id, lengthOffset, length, element, out);
 }
 
 bool RecordParser::ReadPrimitiveElements(std::size_t lengthOffset, std::int32_t length,
@@ -223,18 +225,20 @@ bool RecordParser::ReadPrimitiveElements(std::size_t lengthOffset, std::int32_t 
     return true;
 }
 
-bool RecordParser::ReadObjectElements(std::int32_t id, std::size_t lengthOffset,
-                                      std::int32_t length, const SlotType& elementType,
-                                      Value& out) {
+template <class Array, class Take>
+bool RecordParser::ReadNullableElements(std::int32_t id, std::size_t lengthOffset,
+                                        std::int32_t length, const SlotType& referenceSlot,
+                                        Take take, Value& out) {
+    using Stored = typename decltype(Array::elements)::value_type;
     const auto count = static_cast<std::size_t>(length);
     // Null runs let few bytes stand for many elements, so the memory limit bounds the
     // length here rather than the bytes left.
-    if (!budget_.Charge(sizeof(ObjectArray) + count * sizeof(Value))) {
+    if (!budget_.Charge(sizeof(Array) + count * sizeof(Stored))) {
         return in_.FailAt(lengthOffset, "expected an array length within the memory limit of " +
                                             std::to_string(budget_.Limit()) + " bytes, found " +
                                             std::to_string(count));
     }
-    auto array = std::make_shared<ObjectArray>();
+    auto array = std::make_shared<Array>();
     array->elements.reserve(std::min(count, in_.Remaining()));
     while (array->elements.size() < count) {
         Element element;
@@ -246,61 +250,52 @@ bool RecordParser::ReadObjectElements(std::int32_t id, std::size_t lengthOffset,
                 return false;
             }
             array->elements.resize(array->elements.size() + element.nulls);
-            continue;
-        }
-        if (element.kind == Element::Kind::Reference) {
-            graph_.references.push_back(PendingReference{
-                array, array->elements.size(), id, element.targetId, element.offset, elementType});
-        } else if (!CheckSlot(elementType, element.value, element.offset)) {
+        } else if (element.kind == Element::Kind::Reference) {
+            graph_.references.push_back(PendingReference{array, array->elements.size(), id,
+                                                         element.targetId, element.offset,
+                                                         referenceSlot});
+            array->elements.emplace_back();
+        } else if (!take(element, array->elements)) {
             return false;
         }
-        array->elements.push_back(std::move(element.value));
     }
     out = Value::FromArray(std::move(array));
     return true;
 }
 
-bool RecordParser::ReadStringElements(std::int32_t id, std::size_t lengthOffset,
-                                      std::int32_t length, Value& out) {
-    const auto count = static_cast<std::size_t>(length);
-    if (!budget_.Charge(sizeof(StringArray) + count * sizeof(std::optional<std::string>))) {
-        return in_.FailAt(lengthOffset, "expected an array length within the memory limit of " +
-                                            std::to_string(budget_.Limit()) + " bytes, found " +
-                                            std::to_string(count));
-    }
-    auto array = std::make_shared<StringArray>();
-    array->elements.reserve(std::min(count, in_.Remaining()));
-    const SlotType stringSlot{BinaryType::String, PrimitiveType::Int32};
-    while (array->elements.size() < count) {
-        Element element;
-        if (!ReadElement(true, id, element)) {
-            return false;
-        }
-        if (element.kind == Element::Kind::Nulls) {
-            if (!CheckNullRun(element, count - array->elements.size())) {
+bool RecordParser::ReadObjectElements(std::int32_t id, std::size_t lengthOffset,
+                                      std::int32_t length, const SlotType& elementType,
+                                      Value& out) {
+    return ReadNullableElements<ObjectArray>(
+        id, lengthOffset, length, elementType,
+        [&](Element& element, std::vector<Value>& elements) {
+            if (!CheckSlot(elementType, element.value, element.offset)) {
                 return false;
             }
-            array->elements.resize(array->elements.size() + element.nulls);
-            continue;
-        }
-        if (element.kind == Element::Kind::Reference) {
-            graph_.references.push_back(PendingReference{
-                array, array->elements.size(), id, element.targetId, element.offset, stringSlot});
-            array->elements.emplace_back();
-            continue;
-        }
-        const std::string* text = element.value.AsString();
-        if (text == nullptr) {
-            return in_.FailAt(element.offset,
-                              "expected a string element, found " + element.value.Describe());
-        }
-        if (!Charge(text->size())) {
-            return false;
-        }
-        array->elements.emplace_back(*text);
-    }
-    out = Value::FromArray(std::move(array));
-    return true;
+            elements.push_back(std::move(element.value));
+            return true;
+        },
+        out);
+}
+
+bool RecordParser::ReadStringElements(std::int32_t id, std::size_t lengthOffset,
+                                      std::int32_t length, Value& out) {
+    const SlotType stringSlot{BinaryType::String, PrimitiveType::Int32};
+    return ReadNullableElements<StringArray>(
+        id, lengthOffset, length, stringSlot,
+        [&](Element& element, std::vector<std::optional<std::string>>& elements) {
+            const std::string* text = element.value.AsString();
+            if (text == nullptr) {
+                return in_.FailAt(element.offset,
+                                  "expected a string element, found " + element.value.Describe());
+            }
+            if (!Charge(text->size())) {
+                return false;
+            }
+            elements.emplace_back(*text);
+            return true;
+        },
+        out);
 }
 
 }  // namespace engine::nrbf::detail

@@ -64,8 +64,19 @@ private:
     [[nodiscard]] bool ReadArraySingle(RecordType type, std::size_t start, Value& out);
     [[nodiscard]] bool ReadBinaryArrayShape(std::int32_t& length, std::size_t& lengthOffset);
     [[nodiscard]] bool ReadBinaryArray(std::size_t start, Value& out);
+    // The elements of an array of `element` values, whose length was read at `lengthOffset`.
+    [[nodiscard]] bool ReadElements(std::int32_t id, std::size_t lengthOffset, std::int32_t length,
+                                    const SlotType& element, Value& out);
     [[nodiscard]] bool ReadPrimitiveElements(std::size_t lengthOffset, std::int32_t length,
                                              PrimitiveType type, Value& out);
+    // The elements of an object or string array (`Array`): null runs become empty
+    // elements, references are recorded against `referenceSlot` and hold an empty element
+    // until resolved, and `take(element, elements)` checks and appends any other value
+    // (false: the read failed).
+    template <class Array, class Take>
+    [[nodiscard]] bool ReadNullableElements(std::int32_t id, std::size_t lengthOffset,
+                                            std::int32_t length, const SlotType& referenceSlot,
+                                            Take take, Value& out);
     [[nodiscard]] bool ReadObjectElements(std::int32_t id, std::size_t start, std::int32_t length,
                                           const SlotType& elementType, Value& out);
     [[nodiscard]] bool ReadStringElements(std::int32_t id, std::size_t start, std::int32_t length,
