@@ -31,7 +31,10 @@ public:
             Warn("\"exposed\" must be an object of parameter names to group names");
             return;
         }
-        for (const auto& [parameter, group] : exposed.items()) {
+        for (const auto& item : exposed.items()) {
+            // Named copies: lambdas below cannot capture structured bindings.
+            const std::string parameter = item.key();
+            const json& group = item.value();
             const int index = group.is_string() ? FindGroup(group.get<std::string>()) : -1;
             if (index < 0) {
                 Warn(Format("exposed parameter '{0}' names no group; it is skipped", parameter));

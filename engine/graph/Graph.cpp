@@ -72,7 +72,8 @@ ConnectResult Graph::Connect(Node& source, Node& target, std::unique_ptr<Connect
         return {nullptr, ConnectError::NotInGraph};
     }
     if (connection->kind_.empty()) {
-        connection->kind_ = GraphKinds::NameOf(typeid(*connection));
+        const Connection& made = *connection;
+        connection->kind_ = GraphKinds::NameOf(typeid(made));
     }
     if (!GraphKinds::IsKindOf(connection->kind_, source.OutConnectionKind())) {
         return {nullptr, ConnectError::WrongKind};
