@@ -1,13 +1,17 @@
-// The game's program. Headless, it loads the build list from the content
-// folder, opens the boot scene (or the one asked for) and runs a number of
-// frames of 1/30 s as fast as it can, so a run repeats exactly for a seed.
+// The game's program. It loads the build list from the content folder and
+// opens the boot scene (or the one asked for). In a window (the default
+// when a display exists) it runs in real time until closed; headless it
+// runs a number of frames of 1/30 s as fast as it can, so a run repeats
+// exactly for a seed.
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "apps/stealth/window/WindowHost.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
@@ -20,6 +24,9 @@ namespace {
 
 struct Options {
     int frames = 60;
+    bool framesGiven = false;
+    bool headless = false;
+    std::string screenshot;
     std::string data;
     std::string scene;
     std::string content;
@@ -29,9 +36,12 @@ struct Options {
 void PrintUsage() {
     std::puts(
         "usage: stealth [--headless] [--frames N] [--data DIR] [--scene NAME] [--seed N]\n"
-        "               [--content DIR]\n"
-        "  --headless      run without a window (the only mode so far)\n"
-        "  --frames N      frames of 1/30 s to run, then exit (default 60)\n"
+        "               [--content DIR] [--screenshot FILE]\n"
+        "  --headless      run without a window (the default when there is no display)\n"
+        "  --frames N      frames to run, then exit (headless: frames of 1/30 s, default 60;\n"
+        "                  in a window: until it is closed unless given)\n"
+        "  --screenshot F  in a window, run --frames frames of 1/30 s and write the last as a\n"
+        "                  PNG file F\n"
         "  --data DIR      folder for settings, progress and saves\n"
         "                  (default: $STEALTH_DATA_DIR, else the user's data folder)\n"
         "  --scene NAME    start in this scene of the build list instead of the boot scene\n"
@@ -56,6 +66,7 @@ int Parse(int argc, char** argv, Options& options) {
             return -1;
         }
         if (arg == "--headless") {
+            options.headless = true;
             continue;
         }
         if (arg == "--frames" && hasValue) {
@@ -63,6 +74,9 @@ int Parse(int argc, char** argv, Options& options) {
                 std::fprintf(stderr, "stealth: --frames needs a number >= 0, not '%s'\n", argv[i]);
                 return 2;
             }
+            options.framesGiven = true;
+        } else if (arg == "--screenshot" && hasValue) {
+            options.screenshot = argv[++i];
         } else if (arg == "--seed" && hasValue) {
             if (!ParseInt(argv[++i], options.seed)) {
                 std::fprintf(stderr, "stealth: --seed needs a number, not '%s'\n", argv[i]);
@@ -108,7 +122,25 @@ int main(int argc, char** argv) {
     engine::Resources::SetRoot(content / "resources");
     engine::Localization::SetFolder(content);  // reads its "localization" folder
 
+    // The window is opened before the world and closed after it: the world's
+    // drawing service holds GL objects of the window's context.
+    std::unique_ptr<stealth::WindowHost> window;
+    if (!options.headless &&
+        (!options.screenshot.empty() || stealth::WindowHost::DisplayAvailable())) {
+        window = stealth::WindowHost::Open({.vsync = !options.framesGiven});
+        if (!window) {
+            std::fprintf(stderr, "stealth: no window could be opened; --headless runs without\n");
+            return 1;
+        }
+    } else if (!options.screenshot.empty()) {
+        std::fprintf(stderr, "stealth: --screenshot needs a window; it cannot be headless\n");
+        return 2;
+    }
+
     engine::World world;
+    if (window && !window->Attach(world)) {
+        return 1;
+    }
     engine::SceneManager& scenes = engine::SceneManager::Of(world);
     if (!scenes.LoadBuildList(content) || scenes.BuildList().empty()) {
         std::fprintf(stderr, "stealth: no scenes to run in %s\n", (content / "build.json").c_str());
@@ -119,6 +151,16 @@ int main(int argc, char** argv) {
     if (first == nullptr) {
         std::fprintf(stderr, "stealth: the first scene could not be loaded\n");
         return 1;
+    }
+    if (window) {
+        stealth::WindowHost::RunOptions run;
+        if (options.framesGiven || !options.screenshot.empty()) {
+            run.frames = options.frames;
+        }
+        run.screenshot = options.screenshot;
+        const int code = window->Run(world, run);
+        world.SendApplicationQuit();
+        return code;
     }
     for (int i = 0;
          i < options.frames && !world.QuitRequested() && !engine::Application::QuitRequested();
