@@ -16,8 +16,11 @@
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
 #include "engine/core/math/Random.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Localization.h"
+#include "engine/platform/StandardServices.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {
@@ -30,24 +33,30 @@ struct Options {
     std::string data;
     std::string scene;
     std::string content;
+    std::string input;
+    std::string record;
     int seed = 0;
 };
 
 void PrintUsage() {
     std::puts(
         "usage: stealth [--headless] [--frames N] [--data DIR] [--scene NAME] [--seed N]\n"
-        "               [--content DIR] [--screenshot FILE]\n"
+        "               [--content DIR] [--input FILE] [--screenshot FILE] [--record FILE]\n"
         "  --headless      run without a window (the default when there is no display)\n"
         "  --frames N      frames to run, then exit (headless: frames of 1/30 s, default 60;\n"
         "                  in a window: until it is closed unless given)\n"
-        "  --screenshot F  in a window, run --frames frames of 1/30 s and write the last as a\n"
-        "                  PNG file F\n"
         "  --data DIR      folder for settings, progress and saves\n"
         "                  (default: $STEALTH_DATA_DIR, else the user's data folder)\n"
         "  --scene NAME    start in this scene of the build list instead of the boot scene\n"
         "  --seed N        seed of the shared random generator (default 0)\n"
         "  --content DIR   authored content folder (default: $STEALTH_CONTENT_DIR, else the\n"
         "                  content folder of the source tree)\n"
+        "  --input FILE    replay the timed input events of FILE (a recorded input file),\n"
+        "                  frame by frame from the first frame\n"
+        "  --screenshot F  in a window, run --frames frames of 1/30 s and write the last as a\n"
+        "                  PNG file F\n"
+        "  --record FILE   in a window, write the session's input to FILE when it ends (for\n"
+        "                  --input)\n"
         "  --help          this text");
 }
 
@@ -88,6 +97,10 @@ int Parse(int argc, char** argv, Options& options) {
             options.scene = argv[++i];
         } else if (arg == "--content" && hasValue) {
             options.content = argv[++i];
+        } else if (arg == "--input" && hasValue) {
+            options.input = argv[++i];
+        } else if (arg == "--record" && hasValue) {
+            options.record = argv[++i];
         } else {
             std::fprintf(stderr, "stealth: unknown or incomplete argument '%s'\n", argv[i]);
             PrintUsage();
@@ -132,14 +145,29 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "stealth: no window could be opened; --headless runs without\n");
             return 1;
         }
-    } else if (!options.screenshot.empty()) {
-        std::fprintf(stderr, "stealth: --screenshot needs a window; it cannot be headless\n");
+    } else if (!options.screenshot.empty() || !options.record.empty()) {
+        std::fprintf(stderr, "stealth: --screenshot and --record need a window\n");
         return 2;
     }
 
     engine::World world;
+    // The window's drawing and sound come first, so the standard services
+    // keep them instead of their headless stand-ins.
     if (window && !window->Attach(world)) {
         return 1;
+    }
+    engine::InstallStandardServices(world);
+    engine::InputSystem& input = engine::InputSystem::Of(world);
+    if (!options.input.empty()) {
+        auto script = engine::InputScript::Load(options.input);
+        if (!script.Ok()) {
+            std::fprintf(stderr, "stealth: cannot replay input: %s\n",
+                         script.Error().Message().c_str());
+            return 1;
+        }
+        std::printf("stealth: replaying %zu input events from %s\n", script.Value().events.size(),
+                    options.input.c_str());
+        input.Replay(std::move(script).Value());
     }
     engine::SceneManager& scenes = engine::SceneManager::Of(world);
     if (!scenes.LoadBuildList(content) || scenes.BuildList().empty()) {
@@ -158,6 +186,7 @@ int main(int argc, char** argv) {
             run.frames = options.frames;
         }
         run.screenshot = options.screenshot;
+        run.record = options.record;
         const int code = window->Run(world, run);
         world.SendApplicationQuit();
         return code;

@@ -287,6 +287,9 @@ void ReadFields(const TypeDescription& type, void* object, const json& j, JsonRe
         }
         ReadValue(*at.field->type, at.address, it.value(), ctx, at.field->name);
     }
+    if (type.afterRead_) {
+        type.afterRead_(object, [&ctx](std::string_view problem) { ctx.Warn(problem); });
+    }
 }
 
 json WriteValue(const ValueType& type, const void* value, JsonWriteContext& ctx) {

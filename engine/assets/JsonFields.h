@@ -48,6 +48,7 @@ void ReadValue(const ValueType& type, void* value, const nlohmann::json& json, J
                std::string_view fieldName);
 // Reads the fields present in `json` (an object); unknown names are a
 // warning, absent fields keep their values. Only fields with one of `flags`.
+// The type's AfterRead check, if any, runs last.
 void ReadFields(const TypeDescription& type, void* object, const nlohmann::json& json,
                 JsonReadContext& ctx, std::uint32_t flags = kAuthored);
 

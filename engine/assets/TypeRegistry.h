@@ -124,6 +124,10 @@ public:
     void* (*upcast_)(void*) = nullptr;
     std::function<std::unique_ptr<Component>()> makeComponent_;
     std::function<std::shared_ptr<Asset>()> makeAsset_;
+    // Run after the fields of an object of exactly this type were read from
+    // JSON (ReadFields), to restore what the fields alone cannot promise, such
+    // as keys kept in time order. Problems go to `warn`, which names the file.
+    std::function<void(void* object, const std::function<void(std::string_view)>& warn)> afterRead_;
 };
 
 // Every reflected type and enum of the run.
@@ -206,6 +210,16 @@ public:
                                 [setter](void* owner, const void* in) {
                                     (static_cast<T*>(owner)->*setter)(*static_cast<const M*>(in));
                                 }});
+        return *this;
+    }
+
+    // A check run after each JSON read of an object of the type; see
+    // TypeDescription::afterRead_.
+    TypeBuilder& AfterRead(void (*check)(T& object,
+                                         const std::function<void(std::string_view)>& warn)) {
+        d_.afterRead_ = [check](void* object, const std::function<void(std::string_view)>& warn) {
+            check(*static_cast<T*>(object), warn);
+        };
         return *this;
     }
 

@@ -3,88 +3,112 @@
 #include "engine/serialization/Utf8.h"
 
 namespace engine {
-
 namespace {
 
-// Latin Extended-A pairs an upper-case letter with the lower-case one after
-// it; the pairing starts on an even code point below U+0138 and on an odd
-// one in U+0139..U+0148 and U+0179..U+017E.
-char32_t UpperLatinExtendedA(char32_t c) {
-    if (c == 0x0131 || c == 0x0138 || c == 0x0149) {
-        return c;  // dotless i, kra and 'n: no plain upper-case partner
+// Ranges where capital and small letters alternate: even code point capital,
+// the next one small (or odd capital when `oddCapital`).
+struct PairRange {
+    char32_t first;
+    char32_t last;
+    bool oddCapital;
+};
+constexpr PairRange kPairRanges[] = {
+    {0x0100, 0x012F, false}, {0x0132, 0x0137, false}, {0x0139, 0x0148, true},
+    {0x014A, 0x0177, false}, {0x0179, 0x017E, true},  {0x0460, 0x0481, false},
+    {0x048A, 0x04BF, false}, {0x04C1, 0x04CE, true},  {0x04D0, 0x04FF, false},
+};
+
+const PairRange* PairRangeOf(char32_t c) {
+    for (const PairRange& r : kPairRanges) {
+        if (c >= r.first && c <= r.last) {
+            return &r;
+        }
     }
-    if (c == 0x017F) {
-        return 0x0053;  // long s
+    return nullptr;
+}
+
+bool IsCapitalInPair(const PairRange& r, char32_t c) {
+    return ((c % 2) == 1) == r.oddCapital;
+}
+
+template <class F>
+std::string Map(std::string_view text, F&& mapChar) {
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        char32_t c = 0;
+        std::size_t length = 0;
+        if (!DecodeUtf8(text, c, length)) {
+            out += text.front();
+            text.remove_prefix(1);
+            continue;
+        }
+        if (!AppendUtf8(mapChar(c), out)) {
+            out.append(text.substr(0, length));
+        }
+        text.remove_prefix(length);
     }
-    const bool oddUpper = (c >= 0x0139 && c <= 0x0148) || (c >= 0x0179 && c <= 0x017E);
-    const bool isLower = oddUpper ? (c % 2 == 0) : (c % 2 == 1);
-    return isLower ? c - 1 : c;
+    return out;
 }
 
 }  // namespace
 
-char32_t ToUpperCodePoint(char32_t c) {
-    if (c >= U'a' && c <= U'z') {
+char32_t ToUpperChar(char32_t c) {
+    if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ||
+        (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) || (c >= 0x430 && c <= 0x44F)) {
         return c - 0x20;
     }
-    if (c < 0x00B5) {
-        return c;
+    if (c == 0xFF) {
+        return 0x178;
     }
-    if (c == 0x00B5) {
-        return 0x039C;  // micro sign -> Greek capital mu
+    if (c == 0x3C2) {  // final sigma
+        return 0x3A3;
     }
-    if (c >= 0x00E0 && c <= 0x00FE && c != 0x00F7) {
-        return c - 0x20;
+    if (c == 0xB5) {  // micro sign
+        return 0x39C;
     }
-    if (c == 0x00FF) {
-        return 0x0178;
+    if (c >= 0x3AC && c <= 0x3AF) {  // Greek with tonos
+        static constexpr char32_t kTonos[] = {0x386, 0x388, 0x389, 0x38A};
+        return kTonos[c - 0x3AC];
     }
-    if (c >= 0x0100 && c <= 0x017F) {
-        return UpperLatinExtendedA(c);
-    }
-    if (c >= 0x03B1 && c <= 0x03C9) {
-        return c == 0x03C2 ? 0x03A3 : c - 0x20;  // final sigma -> capital sigma
-    }
-    if (c >= 0x03AC && c <= 0x03AF) {
-        static constexpr char32_t kTonos[] = {0x0386, 0x0388, 0x0389, 0x038A};
-        return kTonos[c - 0x03AC];
-    }
-    if (c >= 0x0430 && c <= 0x044F) {
-        return c - 0x20;
-    }
-    if (c >= 0x0450 && c <= 0x045F) {
+    if (c >= 0x450 && c <= 0x45F) {
         return c - 0x50;
     }
-    if (c >= 0x0460 && c <= 0x04FF && c != 0x0482 && !(c >= 0x0483 && c <= 0x0489)) {
-        // Cyrillic extensions: pairs of upper then lower, except the
-        // U+04C1..U+04CE block, which starts on an odd code point.
-        if (c == 0x04CF) {
-            return 0x04C0;
-        }
-        const bool oddUpper = c >= 0x04C1 && c <= 0x04CE;
-        const bool isLower = oddUpper ? (c % 2 == 0) : (c % 2 == 1);
-        return isLower ? c - 1 : c;
+    if (const PairRange* r = PairRangeOf(c); r && !IsCapitalInPair(*r, c)) {
+        return c - 1;
     }
     return c;
 }
 
-std::string ToUpperText(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    while (!utf8.empty()) {
-        char32_t c = 0;
-        std::size_t length = 0;
-        if (!DecodeUtf8(utf8, c, length)) {
-            out += utf8.front();
-            utf8.remove_prefix(1);
-            continue;
-        }
-        if (!AppendUtf8(ToUpperCodePoint(c), out)) {
-            out.append(utf8.substr(0, length));
-        }
-        utf8.remove_prefix(length);
+char32_t ToLowerChar(char32_t c) {
+    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
+        (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) {
+        return c + 0x20;
     }
-    return out;
+    if (c == 0x178) {
+        return 0xFF;
+    }
+    if (c == 0x386) {  // Greek with tonos
+        return 0x3AC;
+    }
+    if (c >= 0x388 && c <= 0x38A) {
+        return c + 0x25;
+    }
+    if (c >= 0x400 && c <= 0x40F) {
+        return c + 0x50;
+    }
+    if (const PairRange* r = PairRangeOf(c); r && IsCapitalInPair(*r, c) && c + 1 <= r->last) {
+        return c + 1;
+    }
+    return c;
+}
+
+std::string ToUpperText(std::string_view text) {
+    return Map(text, ToUpperChar);
+}
+
+std::string ToLowerText(std::string_view text) {
+    return Map(text, ToLowerChar);
 }
 
 }  // namespace engine

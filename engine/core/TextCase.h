@@ -5,12 +5,13 @@
 
 namespace engine {
 
-// Upper case of player-visible UTF-8 text. Covers the scripts the game's
-// string tables use: ASCII, Latin-1 and Latin Extended-A, Greek and
-// Cyrillic; other characters (and "ß", which has no single upper-case
-// letter) are kept as they are. Malformed bytes are copied unchanged, so
-// the result is never shorter than valid input would allow.
-[[nodiscard]] std::string ToUpperText(std::string_view utf8);
-[[nodiscard]] char32_t ToUpperCodePoint(char32_t c);
+// Upper and lower case of interface text (UTF-8), independent of the
+// process locale: ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic
+// (including the Ukrainian, Belarusian and Serbian letters) change case;
+// other characters are copied. Ill-formed bytes are copied unchanged.
+[[nodiscard]] std::string ToUpperText(std::string_view text);
+[[nodiscard]] std::string ToLowerText(std::string_view text);
+[[nodiscard]] char32_t ToUpperChar(char32_t c);
+[[nodiscard]] char32_t ToLowerChar(char32_t c);
 
 }  // namespace engine

@@ -25,6 +25,7 @@ Vector3 Transform::Position() const {
 void Transform::SetPosition(const Vector3& p) {
     const Transform* parent = Parent();
     localPosition_ = parent ? parent->InverseTransformPoint(p) : p;
+    ++changeCount_;
 }
 
 Quaternion Transform::Rotation() const {
@@ -35,6 +36,7 @@ Quaternion Transform::Rotation() const {
 void Transform::SetRotation(const Quaternion& q) {
     const Transform* parent = Parent();
     localRotation_ = parent ? Quaternion::Inverse(parent->Rotation()) * q : q;
+    ++changeCount_;
 }
 
 Vector3 Transform::LossyScale() const {
@@ -86,7 +88,7 @@ void Transform::Translate(const Vector3& offset, Space relativeTo) {
 void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {
     const Quaternion turn = Quaternion::Euler(eulerDegrees);
     if (relativeTo == Space::Self) {
-        localRotation_ = localRotation_ * turn;
+        SetLocalRotation(localRotation_ * turn);
     } else {
         SetRotation(turn * Rotation());
     }
@@ -131,6 +133,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     GameObject* newParent = parent ? &parent->GetGameObject() : nullptr;
     Scene& scene = newParent ? *newParent->GetScene() : *self.GetScene();
     world.Reattach(world.Detach(self), scene, newParent);
+    ++changeCount_;
 
     if (worldPositionStays) {
         const Vector3 parentScale = parent ? parent->LossyScale() : Vector3::One();

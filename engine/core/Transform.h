@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -20,14 +21,23 @@ namespace engine {
 class Transform final : public Component {
 public:
     [[nodiscard]] Vector3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        ++changeCount_;
+    }
     [[nodiscard]] Quaternion LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = q;
+        ++changeCount_;
+    }
     [[nodiscard]] Vector3 LocalScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        ++changeCount_;
+    }
     // Degrees, each in [0, 360).
     [[nodiscard]] Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
     [[nodiscard]] Vector3 Position() const;
     void SetPosition(const Vector3& p);
@@ -84,7 +94,14 @@ public:
 
     [[nodiscard]] UpdatePhases Phases() const override { return UpdatePhases::None; }
 
+    // Grows by at least one with every change of any transform's local pose
+    // or parent, in every world. Caches of world poses (the physics layer's)
+    // compare it to skip their check while nothing has moved.
+    [[nodiscard]] static std::uint64_t ChangeCount() { return changeCount_; }
+
 private:
+    static inline std::uint64_t changeCount_ = 0;
+
     static std::vector<std::unique_ptr<GameObject>>& SiblingsOf(GameObject& object);
 
     Vector3 localPosition_ = Vector3::Zero();

@@ -33,6 +33,17 @@ void Guarded(Component& c, const char* hook, F&& call) {
     }
 }
 
+// By index, not by iterator: a hook may add a service (a scene loaded in
+// the background brings the first collider, and the physics service is made
+// on demand), and growing the list must not upset the walk. A service added
+// during a walk takes part in it.
+template <class F>
+void ForEachService(const std::vector<std::unique_ptr<WorldService>>& services, F&& call) {
+    for (std::size_t i = 0; i < services.size(); ++i) {
+        call(*services[i]);
+    }
+}
+
 void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
     for (std::size_t i = 0; i < root.ChildCount(); ++i) {
@@ -80,35 +91,23 @@ World* World::CurrentOrNull() {
 
 void World::Step(float unscaledDelta) {
     clock_.BeginFrame(unscaledDelta);
-    for (auto& s : services_) {
-        s->BeginFrame();
-    }
+    ForEachService(services_, [&](WorldService& s) { s.BeginFrame(); });
     RunStarts();
     while (clock_.NextFixedStep()) {
         fixed_.Run([](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
-        for (auto& s : services_) {
-            s->FixedStep();
-        }
+        ForEachService(services_, [&](WorldService& s) { s.FixedStep(); });
         RunStarts();
     }
     clock_.EndFixedSteps();
-    for (auto& s : services_) {
-        s->PointerEvents();
-    }
+    ForEachService(services_, [&](WorldService& s) { s.PointerEvents(); });
     RunStarts();
     update_.Run([](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
     routines_.RunDue();
-    for (auto& s : services_) {
-        s->Animate();
-    }
+    ForEachService(services_, [&](WorldService& s) { s.Animate(); });
     RunStarts();
     late_.Run([](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
-    for (auto& s : services_) {
-        s->Layout();
-    }
-    for (auto& s : services_) {
-        s->Render();
-    }
+    ForEachService(services_, [&](WorldService& s) { s.Layout(); });
+    ForEachService(services_, [&](WorldService& s) { s.Render(); });
     routines_.RunEndOfFrame();
     ProcessDestroyQueue();
 }
@@ -142,9 +141,7 @@ void World::UnloadScene(Scene& scene) {
         Debug::LogWarningFormat("Scene '{0}' is not loaded", scene.Name());
         return;
     }
-    for (auto& s : services_) {
-        s->SceneUnloading(scene);
-    }
+    ForEachService(services_, [&](WorldService& s) { s.SceneUnloading(scene); });
     // Roots from the last to the first, like a stack of things built.
     while (!scene.roots_.empty()) {
         DestroyObjectNow(*scene.roots_.back());
@@ -565,6 +562,11 @@ void World::DestroyObjectNow(GameObject& object) {
                 b->StopAllRoutines();
             }
             Deactivate(*c);
+        }
+    }
+    for (std::size_t i = 0; i < services_.size(); ++i) {
+        for (GameObject* o : objects) {
+            services_[i]->ObjectDestroying(*o);
         }
     }
     for (const auto& ref : components) {

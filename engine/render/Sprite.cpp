@@ -71,4 +71,22 @@ std::shared_ptr<Sprite> Sprite::FromJson(const nlohmann::json& doc, JsonReadCont
     return sprite;
 }
 
+namespace {
+
+float UnitsPerTexel(float pixelsPerUnit) {
+    return pixelsPerUnit > 0 ? 100.0f / pixelsPerUnit : 0.0f;
+}
+
+}  // namespace
+
+Vector2 Sprite::Size() const {
+    const float k = UnitsPerTexel(pixelsPerUnit_);
+    return {rect_.width * k, rect_.height * k};
+}
+
+Vector4 Sprite::BorderUnits() const {
+    const float k = UnitsPerTexel(pixelsPerUnit_);
+    return {border_.x * k, border_.y * k, border_.z * k, border_.w * k};
+}
+
 }  // namespace engine

@@ -39,6 +39,12 @@ public:
     [[nodiscard]] const Vector4& Border() const { return border_; }
     void SetBorder(const Vector4& border) { border_ = border; }
 
+    // Size in interface units: a texel is 100 / PixelsPerUnit units, so at
+    // the default 100 a texel is a unit. 0 for a non-positive PixelsPerUnit.
+    [[nodiscard]] Vector2 Size() const;
+    // The border (left, bottom, right, top) in interface units.
+    [[nodiscard]] Vector4 BorderUnits() const;
+
     [[nodiscard]] static std::shared_ptr<Sprite> FromJson(const nlohmann::json& json,
                                                           JsonReadContext& ctx);
 

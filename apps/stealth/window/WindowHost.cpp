@@ -14,6 +14,8 @@
 #include "engine/audio/AudioService.h"
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
 #include "engine/render/RenderService.h"
@@ -96,6 +98,10 @@ int WindowHost::Run(engine::World& world, const RunOptions& options) {
     Clock::time_point last = Clock::now();
     bool attempted = false;
     bool written = !capture;
+    auto* input = world.GetService<engine::InputSystem>();
+    if (!options.record.empty() && input != nullptr) {
+        input->StartRecording();
+    }
     while (!options.frames || frame < *options.frames) {
         if (!PumpEvents() || world.QuitRequested() || engine::Application::QuitRequested()) {
             break;
@@ -124,6 +130,17 @@ int WindowHost::Run(engine::World& world, const RunOptions& options) {
         const double took = std::chrono::duration<double>(Clock::now() - start).count();
         total += took;
         longest = std::max(longest, took);
+    }
+    if (!options.record.empty() && input != nullptr && input->Recording()) {
+        const engine::InputScript script = input->StopRecording();
+        if (const engine::SerialStatus saved = script.Save(options.record); saved.Ok()) {
+            std::printf("stealth: %zu input events recorded to %s\n", script.events.size(),
+                        options.record.c_str());
+        } else {
+            engine::Debug::LogErrorFormat("The input was not recorded to '{0}': {1}",
+                                          options.record.string(), saved.Error().Message());
+            written = false;
+        }
     }
     if (capture && !attempted) {
         engine::Debug::LogErrorFormat(

@@ -35,6 +35,9 @@ public:
         // When set, every frame lasts 1/30 s (as headless, so a picture
         // repeats for a seed) and the last frame is written here as a PNG.
         std::filesystem::path screenshot;
+        // When set, the session's input is recorded and written here at the
+        // end, as an input file the headless host replays (--input).
+        std::filesystem::path record;
     };
 
     // Whether a display is there to open a window on (an X or Wayland

@@ -9,6 +9,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
 #include "engine/serialization/AtomicFile.h"
+#include "game/framework/app/ResolutionController.h"
 
 namespace {
 
@@ -93,9 +94,7 @@ std::string GameSettings::SettingsPath() {
 }
 
 float GameSettings::DefaultResolution() {
-    const float dpi = engine::Device::Dpi();
-    // An unknown density (0) gives the full scale.
-    return dpi > 0 ? std::min(285.0f / dpi, 1.0f) : 1.0f;
+    return ResolutionController::DefaultValue();
 }
 
 void GameSettings::ResetForTests() {

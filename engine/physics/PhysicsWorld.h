@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/core/math/Ray.h"
+#include "engine/core/math/Vector3.h"
+#include "engine/physics/QueryFilter.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/TriggerContacts.h"
+
+class btCollisionDispatcher;
+class btCollisionWorld;
+class btDbvtBroadphase;
+class btDefaultCollisionConfiguration;
+
+namespace engine {
+
+class Collider;
+class PhysicsBody;
+
+// The colliders of one world in a Bullet collision world (no dynamics), the
+// queries against them, and trigger contacts at every fixed step. Made on
+// demand by the first collider that is enabled (Of), owned by the world.
+//
+// Queries bring every collider up to date with its transform and shape
+// before they run, so they see the scene as it is at the moment of the call;
+// when nothing has moved or changed since the last query, that costs one
+// comparison. Results are deterministic: overlaps come in instance-id order,
+// all-hits casts in the order the broadphase finds them (the same for the
+// same scene built the same way), one hit per collider (its nearest).
+// The contracts of the queries are those of Physics, which calls them on the
+// current world.
+class PhysicsWorld final : public WorldService {
+public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The world's physics, made and added to it on first use.
+    [[nodiscard]] static PhysicsWorld& Of(World& world);
+    // The world's physics, or null when it has none yet (or `world` is null).
+    [[nodiscard]] static PhysicsWorld* Find(const World* world);
+
+    [[nodiscard]] bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance,
+                               const QueryFilter& filter);
+    [[nodiscard]] std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance,
+                                                     const QueryFilter& filter);
+    [[nodiscard]] bool SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance,
+                                  const QueryFilter& filter);
+    [[nodiscard]] std::vector<RaycastHit> SphereCastAll(const Ray& ray, float radius,
+                                                        float maxDistance,
+                                                        const QueryFilter& filter);
+    [[nodiscard]] std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
+                                                       const QueryFilter& filter);
+    [[nodiscard]] bool CheckSphere(const Vector3& center, float radius, const QueryFilter& filter);
+
+    // Colliders in the world (active and enabled), and trigger pairs that
+    // are inside each other as of the last fixed step.
+    [[nodiscard]] std::size_t ColliderCount() const { return bodies_.size(); }
+    [[nodiscard]] std::size_t TriggerPairCount() const { return contacts_.PairCount(); }
+
+    // Trigger contacts of the fixed step (see TriggerContacts).
+    void FixedStep() override;
+
+private:
+    friend class Collider;
+
+    // From Collider: OnEnable, OnDisable (reports exits), the destructor
+    // (reports nothing), and shape or centre changes.
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    void Detach(Collider& collider);
+    void MarkDirty() { dirty_ = true; }
+
+    void Sync();
+
+    // The part of a ray inside the colliders' overall box (grown by `grow`):
+    // metres from the origin where it starts, its length, and its ends.
+    struct Segment {
+        float start = 0.0f;
+        float length = 0.0f;
+        Vector3 from;
+        Vector3 to;
+    };
+    [[nodiscard]] bool Clip(const Vector3& origin, const Vector3& direction, float maxDistance,
+                            float grow, Segment& segment) const;
+
+    struct Cast {
+        Ray ray;
+        float radius = 0.0f;
+        float maxDistance = 0.0f;
+        QueryFilter filter;
+        bool nearestOnly = false;
+        bool reportStartOverlaps = false;
+    };
+    [[nodiscard]] std::vector<RaycastHit> RunCast(const Cast& cast);
+    // The bodies touching or inside a sphere, in the order found.
+    [[nodiscard]] std::vector<PhysicsBody*> Touching(const Vector3& center, float radius,
+                                                     const QueryFilter& filter, bool firstOnly);
+    void DetachBody(Collider& collider);
+
+    World& world_;
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btCollisionWorld> collisionWorld_;
+    // After Bullet's world, so that the bodies go first.
+    std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+    TriggerContacts contacts_;
+    std::uint64_t seenTransformChanges_ = 0;
+    bool dirty_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#include "engine/platform/StandardServices.h"
+
+#include "engine/animation/AnimatorService.h"
+#include "engine/audio/AudioService.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderService.h"
+#include "engine/ui/UiService.h"
+
+namespace engine {
+
+void InstallStandardServices(World& world) {
+    (void)InputSystem::Of(world);
+    (void)PhysicsWorld::Of(world);
+    (void)AnimatorService::Of(world);
+    if (world.GetService<AudioService>() == nullptr) {
+        world.AddService<AudioService>(world);
+    }
+    if (world.GetService<RenderService>() == nullptr) {
+        world.AddService<RenderService>();
+    }
+    (void)UiService::Of(world);
+}
+
+}  // namespace engine

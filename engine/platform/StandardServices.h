@@ -1,0 +1,14 @@
+#pragma once
+
+// The world services every game world runs with: input, physics, animators,
+// audio, drawing and the interface (drawing without a backend only runs the camera hooks). Hosts
+// and whole-game tests call this once per world, before loading scenes.
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+// Adds the services the world does not have yet; safe to call twice.
+void InstallStandardServices(World& world);
+
+}  // namespace engine
