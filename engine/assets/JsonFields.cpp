@@ -12,6 +12,9 @@ using nlohmann::json;
 
 void JsonReadContext::Warn(std::string_view message) {
     ++warnings;
+    if (!report) {
+        return;
+    }
     Debug::LogWarningFormat("{0}: {1}: {2}", file.empty() ? "<memory>" : file, where, message);
 }
 

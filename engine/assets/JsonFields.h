@@ -40,6 +40,9 @@ struct JsonReadContext {
     // Loads an asset by resource path; unset means asset fields are warnings.
     std::function<std::shared_ptr<Asset>(std::string_view path)> loadAsset;
 
+    // False: problems are counted but not logged (a reader that repeats a
+    // read whose problems were reported once already).
+    bool report = true;
     int warnings = 0;
     void Warn(std::string_view message);
 };

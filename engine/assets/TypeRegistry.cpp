@@ -114,6 +114,22 @@ TypeDescription::FieldAt TypeDescription::LocateField(std::string_view fieldName
     return {};
 }
 
+TypeDescription::PropertyAt TypeDescription::LocateProperty(std::string_view propertyName,
+                                                            void* object) const {
+    for (const TypeDescription* t = this; t; t = t->Base()) {
+        for (const PropertyDescription& p : t->properties_) {
+            if (p.name == propertyName) {
+                return {&p, object};
+            }
+        }
+        if (t->upcast_ == nullptr) {
+            break;
+        }
+        object = t->upcast_(object);
+    }
+    return {};
+}
+
 TypeDescription& TypeRegistry::Add(std::string name, std::type_index cppType) {
     Registry& r = GetRegistry();
     auto it = r.byName.find(name);

@@ -50,6 +50,7 @@ struct PropertyDescription {
     std::function<void(void* owner, const void* in)> set;
 
     [[nodiscard]] bool CanWrite() const { return static_cast<bool>(set); }
+    [[nodiscard]] bool IsReadOnly() const { return !set; }
 };
 
 // Enum names for text files; values without a name are read and written
@@ -109,6 +110,13 @@ public:
                          const std::function<void(const PropertyDescription&, void*)>& visit) const;
     // The property of that name here or in a base, or null.
     [[nodiscard]] const PropertyDescription* FindProperty(std::string_view name) const;
+    // The same property and the view of `object` (an object of exactly this
+    // type) that its functions take; {null, null} when no such property.
+    struct PropertyAt {
+        const PropertyDescription* property = nullptr;
+        void* owner = nullptr;
+    };
+    [[nodiscard]] PropertyAt LocateProperty(std::string_view name, void* object) const;
     // `object` (exactly this type) in the view of the base type; null when
     // the type has no registered base.
     [[nodiscard]] void* AsBase(void* object) const {

@@ -4,10 +4,10 @@
 
 namespace engine {
 
-void RawImage::SetTexture(std::shared_ptr<UiTexture> texture) {
+void RawImage::SetTexture(std::shared_ptr<engine::Texture> texture) {
     texture_ = std::move(texture);
     if (texture_) {
-        TextureName = texture_->TextureName();
+        TextureName = texture_->Name();
     }
 }
 

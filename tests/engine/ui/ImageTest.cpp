@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/Texture.h"
-
 #include <cmath>
+
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/RawImage.h"
 
 #include "tests/engine/ui/UiTestSupport.h"
 
@@ -164,6 +166,28 @@ TEST_F(ImageTest, SlicedImagesKeepTheirBordersAndShrinkThemWhenTooSmall) {
     mesh = Mesh(image);
     EXPECT_NEAR(Area(mesh), 10 * 100, 1e-2f);
     EXPECT_EQ(image.PreferredSize(), (Vector2{64, 64}));
+}
+
+TEST_F(ImageTest, ARawImageShowsARenderTextureByName) {
+    RawImage& raw = Widget("View", 0, 0, 160, 90).GetGameObject().AddComponent<RawImage>();
+    auto texture = RenderTexture::GetTemporary(320, 180, 16);
+    texture->SetName("ResolutionController_Level_01");
+    raw.SetTexture(texture);
+    EXPECT_EQ(raw.TextureName, "ResolutionController_Level_01");
+    EXPECT_EQ(raw.Texture()->Width(), 320);
+    raw.UvRect = {0, 0, 0.5f, 1};
+    std::vector<UiVertex> mesh;
+    raw.BuildMesh(mesh);
+    ASSERT_FALSE(mesh.empty());
+    float maxU = 0;
+    for (const UiVertex& v : mesh) {
+        maxU = std::max(maxU, v.uv.x);
+    }
+    EXPECT_FLOAT_EQ(maxU, 0.5f);
+    EXPECT_NEAR(Area(mesh), 160 * 90, 1e-2f);
+    raw.SetTexture(nullptr);
+    EXPECT_EQ(raw.TextureName, "ResolutionController_Level_01") << "null keeps the name";
+    RenderTexture::ReleaseTemporary(texture);
 }
 
 }  // namespace
