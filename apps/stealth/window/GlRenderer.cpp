@@ -73,7 +73,12 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
 GlRenderer::GlRenderer(std::unique_ptr<GlPrograms> programs)
     : programs_(std::move(programs)),
       effects_(*programs_, textures_),
+      interface_(*programs_, textures_, stream_),
       skinScratch_(std::make_unique<engine::Mesh>()) {}
+
+void GlRenderer::DrawInterface(int width, int height) {
+    interface_.Draw(width, height);
+}
 
 void GlRenderer::EndFrame() {
     textures_.Sweep();

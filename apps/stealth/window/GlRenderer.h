@@ -10,6 +10,7 @@
 #include "apps/stealth/window/GlMeshCache.h"
 #include "apps/stealth/window/GlPrograms.h"
 #include "apps/stealth/window/GlTextureCache.h"
+#include "apps/stealth/window/GlUiDrawer.h"
 #include "apps/stealth/window/GlVertex.h"
 #include "apps/stealth/window/MaterialLook.h"
 #include "engine/core/math/Matrix4x4.h"
@@ -32,7 +33,8 @@ namespace stealth {
 // replacement shader draws each renderer its shader selects flat in the
 // material's "_HoloColor". The main camera, drawing to the screen, dims its
 // picture by the global "_BaseAlpha" (1 when never set) and lays the global
-// texture "_GlobalHologramMap" over it by "_HologramAlpha".
+// texture "_GlobalHologramMap" over it by "_HologramAlpha". The interface
+// is drawn last, over everything (DrawInterface).
 //
 // Needs the window's context current from construction to destruction.
 class GlRenderer final : public engine::RenderBackend {
@@ -41,6 +43,9 @@ public:
     [[nodiscard]] static std::unique_ptr<GlRenderer> Create();
 
     void DrawCamera(engine::Camera& camera, std::span<engine::Renderer* const> renderers) override;
+    // Draws the interface tree over the screen of `width` x `height`
+    // pixels, after every camera.
+    void DrawInterface(int width, int height);
     // Forgets GL copies of meshes and textures that are gone; once a frame.
     void EndFrame();
 
@@ -91,6 +96,7 @@ private:
     GlMeshCache meshes_;
     GlStreamBuffer stream_;
     GlImageEffects effects_;
+    GlUiDrawer interface_;
     std::unique_ptr<engine::Mesh> skinScratch_;
     std::vector<Item> items_;
     std::vector<GlVertex> vertices_;

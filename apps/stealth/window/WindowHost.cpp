@@ -10,6 +10,7 @@
 #include "apps/stealth/window/GlApi.h"
 #include "apps/stealth/window/GlRenderer.h"
 #include "apps/stealth/window/SdlAudioDevice.h"
+#include "apps/stealth/window/SdlInputBridge.h"
 #include "apps/stealth/window/SdlWindow.h"
 #include "engine/audio/AudioService.h"
 #include "engine/core/Debug.h"
@@ -29,6 +30,23 @@ using Clock = std::chrono::steady_clock;
 // A long stall (a breakpoint, a dragged window) must not become one huge step.
 constexpr float kLongestStep = 0.1f;
 constexpr float kFixedStep = 1.0f / 30.0f;
+
+// Draws the interface after every camera of the frame: added right after
+// the render service, so its Render hook runs next.
+class InterfaceDrawService final : public engine::WorldService {
+public:
+    explicit InterfaceDrawService(engine::World& world) : world_(world) {}
+
+    void Render() override {
+        auto* render = world_.GetService<engine::RenderService>();
+        if (auto* gl = render != nullptr ? dynamic_cast<GlRenderer*>(render->Backend()) : nullptr) {
+            gl->DrawInterface(engine::Device::ScreenWidth(), engine::Device::ScreenHeight());
+        }
+    }
+
+private:
+    engine::World& world_;
+};
 
 bool NonEmpty(const char* name) {
     const char* value = std::getenv(name);
@@ -52,6 +70,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(const Settings& settings) {
     }
     std::unique_ptr<WindowHost> host(new WindowHost());
     host->window_ = std::move(window);
+    host->input_ = std::make_unique<SdlInputBridge>();
     return host;
 }
 
@@ -72,18 +91,29 @@ bool WindowHost::Attach(engine::World& world) {
     }
     UpdateScreen();
     world.AddService<engine::RenderService>(std::move(renderer));
+    world.AddService<InterfaceDrawService>(world);
     auto& audio = world.AddService<engine::AudioService>(world);
     audio.SetBackend(SdlAudioDevice::Open());
     return true;
 }
 
-bool WindowHost::PumpEvents() {
+bool WindowHost::PumpEvents(engine::World& world) {
+    auto* input = world.GetService<engine::InputSystem>();
+    ScreenMapping screen;
+    SDL_GetWindowSize(window_->Handle(), &screen.windowWidth, &screen.windowHeight);
+    screen.pixelWidth = window_->PixelWidth();
+    screen.pixelHeight = window_->PixelHeight();
     SDL_Event event;
     bool open = true;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT) {
             open = false;
+        } else if (input != nullptr) {
+            input_->Handle(event, *input, screen);
         }
+    }
+    if (input != nullptr) {
+        SdlInputBridge::ApplyCursor(*input);
     }
     return open;
 }
@@ -103,7 +133,7 @@ int WindowHost::Run(engine::World& world, const RunOptions& options) {
         input->StartRecording();
     }
     while (!options.frames || frame < *options.frames) {
-        if (!PumpEvents() || world.QuitRequested() || engine::Application::QuitRequested()) {
+        if (!PumpEvents(world) || world.QuitRequested() || engine::Application::QuitRequested()) {
             break;
         }
         const Clock::time_point start = Clock::now();

@@ -10,11 +10,13 @@ class World;
 
 namespace stealth {
 
+class SdlInputBridge;
 class SdlWindow;
 
 // The windowed game host: the window and its OpenGL context, the drawing
-// of the render model (GlRenderer), sound (SdlAudioDevice) and the frame
-// loop in real time.
+// of the render model and the interface (GlRenderer), sound
+// (SdlAudioDevice), live input (SdlInputBridge) and the frame loop in real
+// time.
 //
 //   auto host = WindowHost::Open({});   // before the world: it outlives it
 //   engine::World world;
@@ -59,11 +61,13 @@ public:
 
 private:
     WindowHost() = default;
-    // Handles the window's events; false when the player closed it.
-    bool PumpEvents();
+    // Handles the window's events, queueing input on `world`'s input
+    // system; false when the player closed the window.
+    bool PumpEvents(engine::World& world);
     void UpdateScreen();
 
     std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<SdlInputBridge> input_;
 };
 
 }  // namespace stealth
