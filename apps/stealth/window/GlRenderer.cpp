@@ -103,40 +103,38 @@ void GlRenderer::Clear(const engine::Camera& camera) const {
     }
 }
 
-void GlRenderer::DrawCamera(engine::Camera& camera, std::span<engine::Renderer* const> renderers) {
-    const GlViewport viewport = ViewportOf(camera);
-    if (viewport.width <= 0 || viewport.height <= 0) {
-        return;
-    }
+GLuint GlRenderer::BeginTarget(const engine::Camera& camera, const GlViewport& viewport,
+                               bool withEffects) {
     GLuint target = 0;
     if (camera.TargetTexture()) {
         target = textures_.Framebuffer(camera.TargetTexture());
         if (target == 0) {
-            return;  // the texture cache said why
+            return kNoTarget;  // the texture cache said why
         }
     }
-    const std::vector<engine::ImageEffect*> effects = camera.ImageEffects();
-    if (effects.empty()) {
+    if (!withEffects) {
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
         glEnable(GL_SCISSOR_TEST);
         glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
-    } else {
-        effects_.BeginCapture(viewport.width, viewport.height);
-        // Cameras that keep what lies below them start from the target's picture.
-        if (camera.ClearFlags() == engine::CameraClearFlags::Depth ||
-            camera.ClearFlags() == engine::CameraClearFlags::Nothing) {
-            GLint capture = 0;
-            glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &capture);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
-            glBlitFramebuffer(viewport.x, viewport.y, viewport.x + viewport.width,
-                              viewport.y + viewport.height, 0, 0, viewport.width, viewport.height,
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(capture));
-        }
+        return target;
     }
-    Clear(camera);
+    effects_.BeginCapture(viewport.width, viewport.height);
+    // Cameras that keep what lies below them start from the target's picture.
+    if (camera.ClearFlags() == engine::CameraClearFlags::Depth ||
+        camera.ClearFlags() == engine::CameraClearFlags::Nothing) {
+        GLint capture = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &capture);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+        glBlitFramebuffer(viewport.x, viewport.y, viewport.x + viewport.width,
+                          viewport.y + viewport.height, 0, 0, viewport.width, viewport.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(capture));
+    }
+    return target;
+}
 
+GlRenderer::Pass GlRenderer::PassOf(engine::Camera& camera, bool toTexture) {
     Pass pass;
     pass.camera = &camera;
     pass.viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
@@ -147,9 +145,24 @@ void GlRenderer::DrawCamera(engine::Camera& camera, std::span<engine::Renderer* 
     pass.view.forward = (-toWorld.MultiplyVector(Vector3::Forward())).Normalized();
     pass.view.orthographic = camera.Orthographic();
     pass.replacement = camera.ReplacementShader() != nullptr;
-    const bool toScreen = target == 0 && !pass.replacement;
-    pass.baseAlpha = toScreen ? std::clamp(GlobalFloatOr("_BaseAlpha", 1.0f), 0.0f, 1.0f) : 1.0f;
+    pass.toScreen = !toTexture && !pass.replacement;
+    pass.baseAlpha =
+        pass.toScreen ? std::clamp(GlobalFloatOr("_BaseAlpha", 1.0f), 0.0f, 1.0f) : 1.0f;
+    return pass;
+}
 
+void GlRenderer::DrawCamera(engine::Camera& camera, std::span<engine::Renderer* const> renderers) {
+    const GlViewport viewport = ViewportOf(camera);
+    if (viewport.width <= 0 || viewport.height <= 0) {
+        return;
+    }
+    const std::vector<engine::ImageEffect*> effects = camera.ImageEffects();
+    const GLuint target = BeginTarget(camera, viewport, !effects.empty());
+    if (target == kNoTarget) {
+        return;
+    }
+    Clear(camera);
+    const Pass pass = PassOf(camera, camera.TargetTexture() != nullptr);
     Collect(pass, renderers);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -165,7 +178,7 @@ void GlRenderer::DrawCamera(engine::Camera& camera, std::span<engine::Renderer* 
     if (!effects.empty()) {
         effects_.Finish(effects, target, viewport);
     }
-    if (toScreen && &camera == engine::Camera::Main()) {
+    if (pass.toScreen && &camera == engine::Camera::Main()) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
         CompositeHologram();

@@ -70,11 +70,17 @@ private:
         engine::Matrix4x4 viewProjection;
         BillboardView view;
         bool replacement = false;
+        bool toScreen = false;  // drawn to the screen with the normal shaders
         float baseAlpha = 1;
     };
+    static constexpr GLuint kNoTarget = ~0u;
 
     explicit GlRenderer(std::unique_ptr<GlPrograms> programs);
 
+    // Binds where the camera draws (its capture surface when it has
+    // effects); the framebuffer its picture ends in, or kNoTarget.
+    GLuint BeginTarget(const engine::Camera& camera, const GlViewport& viewport, bool withEffects);
+    [[nodiscard]] static Pass PassOf(engine::Camera& camera, bool toTexture);
     void Clear(const engine::Camera& camera) const;
     void Collect(const Pass& pass, std::span<engine::Renderer* const> renderers);
     void AddMeshItems(const Pass& pass, engine::Renderer& renderer, ItemKind kind, int subMeshes,

@@ -230,6 +230,66 @@ int SdlInputBridge::Finger(std::int64_t id, bool allocate) {
     return number;
 }
 
+void SdlInputBridge::HandleMouse(const SDL_Event& event, engine::InputSystem& input,
+                                 const ScreenMapping& screen) {
+    // Touches also arrive as mouse events; the touch events tell them.
+    if (event.type == SDL_MOUSEMOTION && event.motion.which != SDL_TOUCH_MOUSEID) {
+        input.Queue(InputEvent::MouseMoveTo(screen.FromWindow(static_cast<float>(event.motion.x),
+                                                              static_cast<float>(event.motion.y))));
+    } else if (event.type == SDL_MOUSEWHEEL) {
+        const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        input.Queue(InputEvent::Wheel(
+            {static_cast<float>(event.wheel.x) * flip, static_cast<float>(event.wheel.y) * flip}));
+    } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        const auto button = MouseButtonOf(event.button.button);
+        if (button && event.button.which != SDL_TOUCH_MOUSEID) {
+            input.Queue(InputEvent::MouseMoveTo(screen.FromWindow(
+                static_cast<float>(event.button.x), static_cast<float>(event.button.y))));
+            input.Queue(InputEvent::Mouse(*button, event.type == SDL_MOUSEBUTTONDOWN));
+        }
+    }
+}
+
+void SdlInputBridge::HandleTouch(const SDL_Event& event, engine::InputSystem& input,
+                                 const ScreenMapping& screen) {
+    const int finger = Finger(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
+    if (finger < 0) {
+        return;
+    }
+    engine::TouchPhase phase = engine::TouchPhase::Moved;
+    if (event.type == SDL_FINGERDOWN) {
+        phase = engine::TouchPhase::Began;
+    } else if (event.type == SDL_FINGERUP) {
+        phase = engine::TouchPhase::Ended;
+        fingers_.erase(event.tfinger.fingerId);
+    }
+    input.Queue(InputEvent::TouchAt(finger, phase,
+                                    screen.FromNormalised(event.tfinger.x, event.tfinger.y),
+                                    event.tfinger.pressure, 1.0f));
+}
+
+void SdlInputBridge::HandleController(const SDL_Event& event, engine::InputSystem& input) {
+    if (event.type == SDL_CONTROLLERDEVICEADDED) {
+        Connect(event.cdevice.which, input);
+    } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+        Disconnect(event.cdevice.which, input);
+    } else if (event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONUP) {
+        const int slot = SlotOf(event.cbutton.which);
+        const auto button = PadButtonOf(event.cbutton.button);
+        if (slot >= 0 && button) {
+            input.Queue(
+                InputEvent::PadButton(slot, *button, event.type == SDL_CONTROLLERBUTTONDOWN));
+        }
+    } else if (event.type == SDL_CONTROLLERAXISMOTION) {
+        const int slot = SlotOf(event.caxis.which);
+        if (slot >= 0) {
+            if (const auto axis = PadAxisEvent(slot, event.caxis.axis, event.caxis.value)) {
+                input.Queue(*axis);
+            }
+        }
+    }
+}
+
 void SdlInputBridge::Handle(const SDL_Event& event, engine::InputSystem& input,
                             const ScreenMapping& screen) {
     switch (event.type) {
@@ -242,66 +302,22 @@ void SdlInputBridge::Handle(const SDL_Event& event, engine::InputSystem& input,
             }
             break;
         case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID) {
-                input.Queue(InputEvent::MouseMoveTo(screen.FromWindow(
-                    static_cast<float>(event.motion.x), static_cast<float>(event.motion.y))));
-            }
-            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (const auto button = MouseButtonOf(event.button.button);
-                button && event.button.which != SDL_TOUCH_MOUSEID) {
-                input.Queue(InputEvent::MouseMoveTo(screen.FromWindow(
-                    static_cast<float>(event.button.x), static_cast<float>(event.button.y))));
-                input.Queue(InputEvent::Mouse(*button, event.type == SDL_MOUSEBUTTONDOWN));
-            }
+        case SDL_MOUSEWHEEL:
+            HandleMouse(event, input, screen);
             break;
-        case SDL_MOUSEWHEEL: {
-            const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            input.Queue(InputEvent::Wheel({static_cast<float>(event.wheel.x) * flip,
-                                           static_cast<float>(event.wheel.y) * flip}));
-            break;
-        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const int finger = Finger(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
-            if (finger < 0) {
-                break;
-            }
-            const engine::TouchPhase phase =
-                event.type == SDL_FINGERDOWN ? engine::TouchPhase::Began
-                : event.type == SDL_FINGERUP ? engine::TouchPhase::Ended
-                                             : engine::TouchPhase::Moved;
-            input.Queue(InputEvent::TouchAt(finger, phase,
-                                            screen.FromNormalised(event.tfinger.x, event.tfinger.y),
-                                            event.tfinger.pressure, 1.0f));
-            if (event.type == SDL_FINGERUP) {
-                fingers_.erase(event.tfinger.fingerId);
-            }
+        case SDL_FINGERUP:
+            HandleTouch(event, input, screen);
             break;
-        }
         case SDL_CONTROLLERDEVICEADDED:
-            Connect(event.cdevice.which, input);
-            break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            Disconnect(event.cdevice.which, input);
-            break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (const int slot = SlotOf(event.cbutton.which); slot >= 0) {
-                if (const auto button = PadButtonOf(event.cbutton.button)) {
-                    input.Queue(InputEvent::PadButton(slot, *button,
-                                                      event.type == SDL_CONTROLLERBUTTONDOWN));
-                }
-            }
-            break;
         case SDL_CONTROLLERAXISMOTION:
-            if (const int slot = SlotOf(event.caxis.which); slot >= 0) {
-                if (const auto axis = PadAxisEvent(slot, event.caxis.axis, event.caxis.value)) {
-                    input.Queue(*axis);
-                }
-            }
+            HandleController(event, input);
             break;
         default:
             break;

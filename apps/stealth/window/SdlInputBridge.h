@@ -67,6 +67,11 @@ private:
         std::int32_t instance = -1;
     };
 
+    void HandleMouse(const SDL_Event& event, engine::InputSystem& input,
+                     const ScreenMapping& screen);
+    void HandleTouch(const SDL_Event& event, engine::InputSystem& input,
+                     const ScreenMapping& screen);
+    void HandleController(const SDL_Event& event, engine::InputSystem& input);
     void Connect(int deviceIndex, engine::InputSystem& input);
     void Disconnect(std::int32_t instance, engine::InputSystem& input);
     [[nodiscard]] int SlotOf(std::int32_t instance) const;

@@ -118,20 +118,46 @@ bool WindowHost::PumpEvents(engine::World& world) {
     return open;
 }
 
-int WindowHost::Run(engine::World& world, const RunOptions& options) {
+void WindowHost::DrawFrame(engine::World& world, float step) {
+    UpdateScreen();
+    // Cameras that clear only depth, or nothing, draw over black.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, window_->PixelWidth(), window_->PixelHeight());
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    world.Step(step);
     auto* service = world.GetService<engine::RenderService>();
-    auto* renderer = service != nullptr ? dynamic_cast<GlRenderer*>(service->Backend()) : nullptr;
+    if (auto* gl = service != nullptr ? dynamic_cast<GlRenderer*>(service->Backend()) : nullptr) {
+        gl->EndFrame();
+    }
+}
+
+bool WindowHost::SaveRecording(engine::InputSystem& input, const std::filesystem::path& file) {
+    const engine::InputScript script = input.StopRecording();
+    const engine::SerialStatus saved = script.Save(file);
+    if (!saved.Ok()) {
+        engine::Debug::LogErrorFormat("The input was not recorded to '{0}': {1}", file.string(),
+                                      saved.Error().Message());
+        return false;
+    }
+    std::printf("stealth: %zu input events recorded to %s\n", script.events.size(), file.c_str());
+    return true;
+}
+
+int WindowHost::Run(engine::World& world, const RunOptions& options) {
     const bool capture = !options.screenshot.empty();
+    auto* input = world.GetService<engine::InputSystem>();
+    const bool record = !options.record.empty() && input != nullptr;
+    if (record) {
+        input->StartRecording();
+    }
     int frame = 0;
     double total = 0;
     double longest = 0;
+    bool shot = false;
+    bool ok = true;
     Clock::time_point last = Clock::now();
-    bool attempted = false;
-    bool written = !capture;
-    auto* input = world.GetService<engine::InputSystem>();
-    if (!options.record.empty() && input != nullptr) {
-        input->StartRecording();
-    }
     while (!options.frames || frame < *options.frames) {
         if (!PumpEvents(world) || world.QuitRequested() || engine::Application::QuitRequested()) {
             break;
@@ -139,53 +165,36 @@ int WindowHost::Run(engine::World& world, const RunOptions& options) {
         const Clock::time_point start = Clock::now();
         const float elapsed = std::chrono::duration<float>(start - last).count();
         last = start;
-        const float step = capture ? kFixedStep : std::clamp(elapsed, 0.0f, kLongestStep);
-        UpdateScreen();
-        // Cameras that clear only depth, or nothing, draw over black.
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, window_->PixelWidth(), window_->PixelHeight());
-        glDepthMask(GL_TRUE);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        world.Step(frame == 0 && !capture ? kFixedStep : step);
-        if (renderer != nullptr) {
-            renderer->EndFrame();
-        }
+        const bool fixed = capture || frame == 0;
+        DrawFrame(world, fixed ? kFixedStep : std::clamp(elapsed, 0.0f, kLongestStep));
         ++frame;
-        if (capture && options.frames && frame == *options.frames) {
-            attempted = true;
-            written = PngFile::Write(options.screenshot, window_->ReadBackBuffer());
+        if (capture && frame == options.frames.value_or(0)) {
+            shot = true;
+            ok = PngFile::Write(options.screenshot, window_->ReadBackBuffer()) && ok;
         }
         window_->Present();
         const double took = std::chrono::duration<double>(Clock::now() - start).count();
         total += took;
         longest = std::max(longest, took);
     }
-    if (!options.record.empty() && input != nullptr && input->Recording()) {
-        const engine::InputScript script = input->StopRecording();
-        if (const engine::SerialStatus saved = script.Save(options.record); saved.Ok()) {
-            std::printf("stealth: %zu input events recorded to %s\n", script.events.size(),
-                        options.record.c_str());
-        } else {
-            engine::Debug::LogErrorFormat("The input was not recorded to '{0}': {1}",
-                                          options.record.string(), saved.Error().Message());
-            written = false;
-        }
+    if (record) {
+        ok = SaveRecording(*input, options.record) && ok;
     }
-    if (capture && !attempted) {
+    if (capture && !shot) {
         engine::Debug::LogErrorFormat(
             "No screenshot written to '{0}': the run ended after {1} of {2} frames",
             options.screenshot.string(), frame, options.frames.value_or(0));
+        ok = false;
     }
     std::printf(
         "stealth: ran %d frames in a window of %d x %d; frame time %.2f ms on average, "
         "%.2f ms at most\n",
         frame, window_->PixelWidth(), window_->PixelHeight(),
         frame > 0 ? total * 1000.0 / frame : 0.0, longest * 1000.0);
-    if (capture && written) {
+    if (capture && shot && ok) {
         std::printf("stealth: screenshot written to %s\n", options.screenshot.c_str());
     }
-    return written ? 0 : 1;
+    return ok ? 0 : 1;
 }
 
 }  // namespace stealth

@@ -5,8 +5,9 @@
 #include <optional>
 
 namespace engine {
+class InputSystem;
 class World;
-}
+}  // namespace engine
 
 namespace stealth {
 
@@ -55,8 +56,9 @@ public:
     // false after an error when the renderer cannot start. Once per world,
     // before its first frame.
     [[nodiscard]] bool Attach(engine::World& world);
-    // Runs frames of `world` and prints a summary line with the frame time;
-    // the process exit code (0, or 1 when the screenshot was not written).
+    // Runs frames of `world` and prints a summary line with the frame time
+    // (wall time from a frame's start to its presentation); the process exit
+    // code: 0, or 1 when the screenshot or the recording was not written.
     [[nodiscard]] int Run(engine::World& world, const RunOptions& options);
 
 private:
@@ -65,6 +67,10 @@ private:
     // system; false when the player closed the window.
     bool PumpEvents(engine::World& world);
     void UpdateScreen();
+    // Clears the screen, runs one frame of `step` seconds and tidies the
+    // renderer's caches.
+    void DrawFrame(engine::World& world, float step);
+    static bool SaveRecording(engine::InputSystem& input, const std::filesystem::path& file);
 
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<SdlInputBridge> input_;

@@ -180,5 +180,44 @@ TEST_F(DrawingTest, ABlurSoftensEdges) {
     EXPECT_LT(At(soft, edge - 4, 180).r, 250);
 }
 
+TEST_F(DrawingTest, TheHologramViewDrawsTaggedObjectsAndIsLaidOverTheMainPicture) {
+    engine::Camera& main = TopDownCamera(5);
+    auto tagged = Flat(Color(0.2f, 0.2f, 0.2f, 1));
+    tagged->SetOverrideTag("HoloType", "Character");
+    tagged->SetColor("_HoloColor", Color(0, 1, 1, 1));
+    Box({-2, 0, 0}, {2, 1, 2}, tagged);
+    Box({2, 0, 0}, {2, 1, 2}, Flat(Color(0.2f, 0.2f, 0.2f, 1)));
+
+    auto map = std::make_shared<engine::RenderTexture>(640, 360, 16);
+    GameObject& holo = world->CreateGameObject("Hologram Camera");
+    holo.GetTransform().SetPosition({0, 10, 0});
+    holo.GetTransform().SetEulerAngles({90, 0, 0});
+    auto& camera = holo.AddComponent<engine::Camera>();
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(5);
+    camera.SetDepth(-1);
+    camera.SetTargetTexture(map);
+    camera.SetClearFlags(engine::CameraClearFlags::SolidColor);
+    camera.SetBackgroundColor(Color(0, 0, 0, 0));
+    auto replacement = std::make_shared<engine::Shader>("Hidden/Hologram");
+    replacement->SetSubShaders({engine::SubShader{{{"HoloType", "Character"}}}});
+    camera.SetReplacementShader(replacement, "HoloType");
+
+    engine::Shader::SetGlobalTexture("_GlobalHologramMap", map);
+    engine::Shader::SetGlobalFloat("_HologramAlpha", 1);
+    const RgbaImage image = Draw();
+    engine::Shader::ClearGlobals();
+    const auto pixel = [&](const Vector3& p) {
+        const Vector3 s = main.WorldToScreenPoint(p);
+        return At(image, static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    const Pixel shown = pixel({-2, 0.5f, 0});
+    EXPECT_GT(shown.g, 200) << "the tagged box in its hologram colour over the picture";
+    EXPECT_GT(shown.b, 200);
+    const Pixel plain = pixel({2, 0.5f, 0});
+    EXPECT_NEAR(plain.g, 51, 4) << "an untagged box is not in the hologram view";
+    EXPECT_NEAR(plain.r, 51, 4);
+}
+
 }  // namespace
 }  // namespace stealth::window_test
