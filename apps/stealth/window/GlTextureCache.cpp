@@ -97,8 +97,9 @@ void GlTextureCache::Upload(Entry& entry, const engine::Texture2D& image) {
         decoded = PngFile::Read(image.SourceFile());
     }
     if (!decoded) {
-        engine::Debug::LogErrorFormat("Texture '{0}' has no pixels to show; it draws as white",
-                                      image.Name());
+        engine::Debug::LogErrorFormat(
+            "Texture '{0}' has no pixels to show; it draws as white",
+            image.Name().empty() ? image.SourceFile().string() : image.Name());
         entry.failed = true;
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LogCapture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageEffects.h"
 #include "engine/render/LineRenderer.h"
@@ -11,6 +12,7 @@
 #include "engine/render/Projector.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -127,6 +129,41 @@ TEST_F(DrawingTest, ARenderTextureShowsWhatItsCameraDrew) {
     const RgbaImage image = Draw();
     EXPECT_TRUE(Reddish(At(image, 320, 180)));
     EXPECT_EQ(At(image, 20, 20).r, 0);
+}
+
+TEST_F(DrawingTest, PngTexturesAreDecodedByTheHostAndABrokenOneDrawsWhite) {
+    TopDownCamera(5);
+    RgbaImage red;
+    red.width = 2;
+    red.height = 2;
+    for (int i = 0; i < 4; ++i) {
+        red.pixels.insert(red.pixels.end(), {230, 10, 10, 255});
+    }
+    const std::filesystem::path png = shot.parent_path() / (shot.stem().string() + "-red.png");
+    ASSERT_TRUE(PngFile::Write(png, red));
+    auto texture = engine::Texture2D::FromPngFile(png, "Test/Red");
+    ASSERT_NE(texture, nullptr);
+    auto material = Flat(Color::White());
+    material->SetMainTexture(texture);
+    Box({-2, 0, 0}, {2, 1, 2}, material);
+    // A texture whose file went away after its size was read.
+    const std::filesystem::path gone = shot.parent_path() / (shot.stem().string() + "-gone.png");
+    ASSERT_TRUE(PngFile::Write(gone, red));
+    auto broken = engine::Texture2D::FromPngFile(gone, "Test/Gone");
+    std::filesystem::remove(gone);
+    auto fallback = Flat(Color::White());
+    fallback->SetMainTexture(broken);
+    Box({2, 0, 0}, {2, 1, 2}, fallback);
+
+    engine::LogCapture log;
+    const RgbaImage image = Draw();
+    std::filesystem::remove(png);
+    engine::Camera& camera = *engine::Camera::Main();
+    const Vector3 left = camera.WorldToScreenPoint({-2, 0.5f, 0});
+    const Vector3 right = camera.WorldToScreenPoint({2, 0.5f, 0});
+    EXPECT_TRUE(Reddish(At(image, static_cast<int>(left.x), static_cast<int>(left.y))));
+    EXPECT_EQ(At(image, static_cast<int>(right.x), static_cast<int>(right.y)).g, 255);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, gone.filename().string()));
 }
 
 TEST_F(DrawingTest, ProjectorsLinesAndTheBaseFadeDrawOverTheFloor) {

@@ -10,6 +10,8 @@
 #include "engine/core/LogCapture.h"
 #include "engine/core/World.h"
 #include "engine/platform/Device.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -119,6 +121,28 @@ TEST_F(UiBatcherTest, ImagesBecomeScreenQuadsWithTheirGroupsAlpha) {
     EXPECT_EQ(Box(batch), engine::Rect(100, 50, 200, 80));
     EXPECT_NEAR(batcher.Vertices()[0].color[3], 0.4f, 1e-5f);
     EXPECT_EQ(batcher.Vertices()[0].color[0], 1.0f);
+}
+
+TEST_F(UiBatcherTest, ASpriteShowsItsPartOfTheTexture) {
+    auto texture = std::make_shared<engine::Texture2D>(64, 32);
+    auto sprite = std::make_shared<engine::Sprite>(texture, engine::Rect(32, 0, 32, 16));
+    RectTransform& icon = Widget("Icon", 0, 0, 20, 20);
+    icon.GetGameObject().AddComponent<engine::Image>().Sprite = sprite;
+    Build();
+    ASSERT_EQ(batcher.Batches().size(), 1u);
+    EXPECT_EQ(batcher.Batches()[0].source, UiSource::Texture);
+    EXPECT_EQ(batcher.Batches()[0].texture, texture);
+    float u0 = 1, u1 = 0, v0 = 1, v1 = 0;
+    for (const GlVertex& v : batcher.Vertices()) {
+        u0 = std::min(u0, v.uv[0]);
+        u1 = std::max(u1, v.uv[0]);
+        v0 = std::min(v0, v.uv[1]);
+        v1 = std::max(v1, v.uv[1]);
+    }
+    EXPECT_FLOAT_EQ(u0, 0.5f);
+    EXPECT_FLOAT_EQ(u1, 1.0f);
+    EXPECT_FLOAT_EQ(v0, 0.0f);
+    EXPECT_FLOAT_EQ(v1, 0.5f);
 }
 
 TEST_F(UiBatcherTest, HiddenObjectsAndTransparentGroupsDrawNothing) {
