@@ -61,6 +61,7 @@ SerialResult<Value> WriteArray(const ValueType& type, const void* value,
     }
     switch (element.kind) {
         case ValueKind::Bool:
+        case ValueKind::UInt8:
         case ValueKind::Int32:
         case ValueKind::Int64:
         case ValueKind::Float:
@@ -73,6 +74,7 @@ SerialResult<Value> WriteArray(const ValueType& type, const void* value,
             }
             array->elementType = count > 0 ? nrbf::TypeOf(array->elements.front())
                                  : element.kind == ValueKind::Bool   ? PrimitiveType::Boolean
+                                 : element.kind == ValueKind::UInt8  ? PrimitiveType::Byte
                                  : element.kind == ValueKind::Int64  ? PrimitiveType::Int64
                                  : element.kind == ValueKind::Float  ? PrimitiveType::Single
                                  : element.kind == ValueKind::Double ? PrimitiveType::Double
@@ -100,6 +102,8 @@ SerialResult<Value> WriteValue(const ValueType& type, const void* value,
     switch (type.kind) {
         case ValueKind::Bool:
             return Value::Of(*static_cast<const bool*>(value));
+        case ValueKind::UInt8:
+            return Value::Of(*static_cast<const std::uint8_t*>(value));
         case ValueKind::Int32:
             return Value::Of(*static_cast<const std::int32_t*>(value));
         case ValueKind::Int64:
@@ -288,6 +292,8 @@ std::string StoredTypeName(const ValueType& type) {
     switch (type.kind) {
         case ValueKind::Bool:
             return "System.Boolean";
+        case ValueKind::UInt8:
+            return "System.Byte";
         case ValueKind::Int32:
         case ValueKind::Enum:
             return "System.Int32";
@@ -354,6 +360,8 @@ SerialStatus FromGraphValue(const ValueType& type, const Value& stored, void* va
     switch (type.kind) {
         case ValueKind::Bool:
             return ReadNumber<bool>(stored, value);
+        case ValueKind::UInt8:
+            return ReadNumber<std::uint8_t>(stored, value);
         case ValueKind::Int32:
             return ReadNumber<std::int32_t>(stored, value);
         case ValueKind::Int64:

@@ -5,6 +5,7 @@
 //
 // How each kind of value is stored:
 //   bool, int32, int64, float, double   the primitive of that type
+//   uint8                               the Byte primitive
 //   string                              a string (read: null gives the empty string)
 //   enum                                Int32, its numeric value
 //   Vector2 / Vector3 / Vector4         a record of Single members "x","y"(,"z")(,"w")

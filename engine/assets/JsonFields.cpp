@@ -150,6 +150,14 @@ bool ReadScalar(const ValueType& type, void* value, const json& j) {
         }
         case ValueKind::Int64:
             return ReadInteger(j, *static_cast<std::int64_t*>(value));
+        case ValueKind::UInt8: {
+            std::int64_t v = 0;
+            if (!ReadInteger(j, v) || v < 0 || v > std::numeric_limits<std::uint8_t>::max()) {
+                return false;
+            }
+            *static_cast<std::uint8_t*>(value) = static_cast<std::uint8_t>(v);
+            return true;
+        }
         case ValueKind::Float:
             if (!j.is_number())
                 return false;
@@ -303,6 +311,8 @@ json WriteValue(const ValueType& type, const void* value, JsonWriteContext& ctx)
             return *static_cast<const std::int32_t*>(value);
         case ValueKind::Int64:
             return *static_cast<const std::int64_t*>(value);
+        case ValueKind::UInt8:
+            return static_cast<std::uint32_t>(*static_cast<const std::uint8_t*>(value));
         case ValueKind::Float: {
             const float f = *static_cast<const float*>(value);
             return std::isfinite(f) ? json(f) : json(nullptr);

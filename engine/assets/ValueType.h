@@ -42,7 +42,8 @@ enum class ValueKind : std::uint8_t {
     AssetRef,      // std::shared_ptr<T> for an asset type T
     List,          // std::vector<E>
     Array,         // std::array<E, N>
-    Record         // a plain struct with a registered description
+    Record,        // a plain struct with a registered description
+    UInt8          // std::uint8_t, a byte
 };
 
 // How to read and write one C++ value type without knowing it: the
@@ -145,8 +146,10 @@ ValueType MakeValueType() {
             return static_cast<std::int64_t>(*static_cast<const T*>(v));
         };
         t.enumSet = [](void* v, std::int64_t x) { *static_cast<T*>(v) = static_cast<T>(x); };
+    } else if constexpr (std::is_same_v<T, std::uint8_t>) {
+        t.kind = ValueKind::UInt8, t.name = "byte";
     } else if constexpr (std::is_integral_v<T> && sizeof(T) <= 4) {
-        static_assert(std::is_same_v<T, std::int32_t>, "integer fields are int32 or int64");
+        static_assert(std::is_same_v<T, std::int32_t>, "integer fields are uint8, int32 or int64");
         t.kind = ValueKind::Int32, t.name = "int";
     } else if constexpr (std::is_same_v<T, std::int64_t>) {
         t.kind = ValueKind::Int64, t.name = "long";

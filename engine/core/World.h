@@ -150,6 +150,8 @@ public:
     }
 
     // ---- services and the application ----
+    // A service may be added at any time, also by a component's hook that a service phase
+    // runs (a scene built in the background); it takes part in that phase's walk.
     template <class T, class... A>
     T& AddService(A&&... args) {
         auto service = std::make_unique<T>(std::forward<A>(args)...);

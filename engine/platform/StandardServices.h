@@ -1,8 +1,9 @@
 #pragma once
 
-// The world services every game world runs with: input, physics, animators,
-// audio, drawing and the interface (drawing without a backend only runs the camera hooks). Hosts
-// and whole-game tests call this once per world, before loading scenes.
+// The world services every game world runs with: input, physics,
+// navigation, animators, audio, drawing (without a backend it only runs the
+// camera hooks) and the interface. Hosts and whole-game tests call this once
+// per world, before loading scenes.
 
 #include "engine/core/World.h"
 

@@ -5,8 +5,11 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/core/Debug.h"
+#include "engine/core/World.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/ui/EventSystem.h"
 
 namespace {
 
@@ -17,6 +20,21 @@ const bool kRegistered = [] {
         .Field("pixelDragThresholdMM", &CommonEventSystem::pixelDragThresholdMM);
     return true;
 }();
+
+// The current event system is the one enabled most recently, so enabling it
+// (again) puts it in front of any other.
+void MakeCurrent(engine::EventSystem& events) {
+    if (engine::EventSystem::Current() == &events) {
+        return;
+    }
+    events.SetEnabled(false);
+    events.SetEnabled(true);
+    if (engine::EventSystem::Current() != &events) {
+        engine::Debug::LogWarningFormat(
+            "{0}: the event system could not be made current (its object is inactive)",
+            kTemplatePath);
+    }
+}
 
 }  // namespace
 
@@ -40,12 +58,12 @@ void CommonEventSystem::Initialize() {
         engine::Debug::LogWarningFormat("{0} carries no CommonEventSystem", kTemplatePath);
         return;
     }
-    auto* events = copy.GetComponent<IInterfaceEventSystem>();
+    auto* events = copy.GetComponent<engine::EventSystem>();
     if (events == nullptr) {
         engine::Debug::LogWarningFormat("{0} carries no interface event system", kTemplatePath);
         return;
     }
-    events->MakeCurrent();
-    events->SetPixelDragThreshold(
-        DragThresholdPixels(system->pixelDragThresholdMM, engine::Device::Dpi()));
+    MakeCurrent(*events);
+    events->PixelDragThreshold =
+        DragThresholdPixels(system->pixelDragThresholdMM, engine::Device::Dpi());
 }

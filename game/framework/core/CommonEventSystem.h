@@ -2,17 +2,6 @@
 
 #include "game/framework/core/SingletonBehaviour.h"
 
-// What the game needs of the interface toolkit's event system: to become the
-// current one and to take a drag threshold. The interface layer's event
-// system component implements it (on the same object as CommonEventSystem).
-class IInterfaceEventSystem {
-public:
-    virtual ~IInterfaceEventSystem() = default;
-    virtual void MakeCurrent() = 0;
-    // Pixels a pointer must move before a press becomes a drag (0 or more).
-    virtual void SetPixelDragThreshold(int pixels) = 0;
-};
-
 // The persistent interface event system, made once from the template
 // "Prefabs/EventSystem" and kept for the whole run.
 class CommonEventSystem final : public SingletonBehaviour<CommonEventSystem> {
@@ -21,10 +10,12 @@ public:
     float pixelDragThresholdMM = 2.0f;
 
     // When no instance exists: copies the template, keeps the copy for the
-    // whole run, makes its event system current and gives it
-    // DragThresholdPixels(pixelDragThresholdMM, screen dpi). Later calls find
-    // the kept one and do nothing. A missing template, or one without a
-    // CommonEventSystem or an event system, is a warning naming it.
+    // whole run, makes the engine::EventSystem on the copy's root the current
+    // one (enabling it when it was authored disabled) and gives it
+    // DragThresholdPixels(pixelDragThresholdMM, screen dpi) as its
+    // PixelDragThreshold. Later calls find the kept one and do nothing. A
+    // missing template, or one without a CommonEventSystem or an event
+    // system, is a warning naming it.
     static void Initialize();
 
     // round(mm * dpi / 25.4), halves to even; 0 for a screen of unknown

@@ -1,8 +1,11 @@
 #include "game/framework/localization/DropdownLocalization.h"
 
+#include <algorithm>
+
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Localization.h"
+#include "engine/ui/Text.h"
 #include "game/framework/localization/LocalizedString.h"
 
 namespace {
@@ -18,21 +21,12 @@ std::string TextOf(const std::string& key) {
 
 }  // namespace
 
-ILocalizedDropdown* DropdownLocalization::Dropdown() const {
-    return dynamic_cast<ILocalizedDropdown*>(dropdown_.Get());
-}
-
 void DropdownLocalization::Awake() {
-    for (const auto& component : GetGameObject().Components()) {
-        if (dynamic_cast<ILocalizedDropdown*>(component.get()) != nullptr) {
-            dropdown_ = engine::Ref<engine::Component>(component.get());
-            break;
-        }
-    }
+    dropdown_ = engine::Ref<engine::Dropdown>(GetComponent<engine::Dropdown>());
     keys_.clear();
-    if (ILocalizedDropdown* dropdown = Dropdown()) {
-        for (std::size_t i = 0; i < dropdown->OptionCount(); ++i) {
-            keys_.push_back("UI/Dropdown/" + dropdown->OptionText(i));
+    if (const engine::Dropdown* dropdown = dropdown_.Get()) {
+        for (const engine::DropdownOption& option : dropdown->Options) {
+            keys_.push_back("UI/Dropdown/" + option.Text);
         }
     }
 }
@@ -41,17 +35,18 @@ void DropdownLocalization::Refresh() {
     if (keys_.empty()) {
         return;
     }
-    ILocalizedDropdown* dropdown = Dropdown();
+    engine::Dropdown* dropdown = dropdown_.Get();
     if (dropdown == nullptr) {
         return;
     }
-    const int chosen = dropdown->Value();
-    if (chosen >= 0 && static_cast<std::size_t>(chosen) < keys_.size()) {
-        dropdown->SetCaptionText(TextOf(keys_[static_cast<std::size_t>(chosen)]));
-    }
-    const std::size_t options = std::min(keys_.size(), dropdown->OptionCount());
+    const std::size_t options = std::min(keys_.size(), dropdown->Options.size());
     for (std::size_t i = 0; i < options; ++i) {
-        dropdown->SetOptionText(i, TextOf(keys_[i]));
+        dropdown->Options[i].Text = TextOf(keys_[i]);
+    }
+    const int chosen = dropdown->Value();
+    engine::Text* caption = dropdown->CaptionText.Get();
+    if (caption != nullptr && chosen >= 0 && static_cast<std::size_t>(chosen) < keys_.size()) {
+        caption->SetText(TextOf(keys_[static_cast<std::size_t>(chosen)]));
     }
 }
 

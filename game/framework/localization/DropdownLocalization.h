@@ -5,7 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "game/framework/localization/ILocalizedText.h"
+#include "engine/ui/Dropdown.h"
 
 // Keeps a drop-down list on its object in the current language. Its keys
 // are "UI/Dropdown/" followed by each option's authored text, taken when
@@ -15,9 +15,9 @@ class DropdownLocalization final : public engine::Behaviour {
 public:
     [[nodiscard]] const std::vector<std::string>& Keys() const { return keys_; }
 
-    // Nothing without keys. Otherwise the caption shows the text of the key
-    // at the drop-down's chosen index (0 without a drop-down) and option i
-    // the text of key i; missing texts are written as empty texts.
+    // Nothing without keys. Otherwise option i shows the text of key i and
+    // the caption text (when the drop-down has one) the text of the key at
+    // the chosen index; missing texts are written as empty texts.
     void Refresh();
 
     [[nodiscard]] engine::UpdatePhases Phases() const override {
@@ -30,8 +30,6 @@ protected:
     void OnDisable() override;
 
 private:
-    [[nodiscard]] ILocalizedDropdown* Dropdown() const;
-
-    engine::Ref<engine::Component> dropdown_;  // "_Dropdown"
-    std::vector<std::string> keys_;            // "_Keys"
+    engine::Ref<engine::Dropdown> dropdown_;  // "_Dropdown"
+    std::vector<std::string> keys_;           // "_Keys"
 };

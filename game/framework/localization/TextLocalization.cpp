@@ -25,17 +25,12 @@ void TextLocalization::SetText(LocalizedString text) {
     Refresh();
 }
 
-ILocalizedText* TextLocalization::UIText() {
+engine::Text* TextLocalization::UIText() {
     if (!uiTextLooked_) {
         uiTextLooked_ = true;
-        for (const auto& component : GetGameObject().Components()) {
-            if (dynamic_cast<ILocalizedText*>(component.get()) != nullptr) {
-                uiText_ = engine::Ref<engine::Component>(component.get());
-                break;
-            }
-        }
+        uiText_ = engine::Ref<engine::Text>(GetComponent<engine::Text>());
     }
-    return dynamic_cast<ILocalizedText*>(uiText_.Get());
+    return uiText_.Get();
 }
 
 void TextLocalization::Refresh() {
@@ -46,7 +41,7 @@ void TextLocalization::Refresh() {
     if (!value || value->empty()) {
         return;
     }
-    if (ILocalizedText* target = UIText()) {
+    if (engine::Text* target = UIText()) {
         target->SetText(Uppercase ? engine::ToUpperText(*value) : *value);
     }
 }

@@ -2,7 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "game/framework/localization/ILocalizedText.h"
+#include "engine/ui/Text.h"
 #include "game/framework/localization/LocalizedString.h"
 
 // Keeps the interface text on its object in the current language: refreshes
@@ -17,8 +17,8 @@ public:
     void SetText(LocalizedString text);
 
     // The interface text on this object, looked up once and kept; null when
-    // the object has none.
-    [[nodiscard]] ILocalizedText* UIText();
+    // the object has none or it was destroyed.
+    [[nodiscard]] engine::Text* UIText();
 
     // Writes the string's text into the interface text. Nothing for a string
     // that is not initialised; a missing or empty text leaves the interface
@@ -36,7 +36,7 @@ protected:
 private:
     friend struct TextLocalizationReflection;
 
-    LocalizedString text_;  // "_Text"
-    engine::Ref<engine::Component> uiText_;
+    LocalizedString text_;              // "_Text"
+    engine::Ref<engine::Text> uiText_;  // "_UIText"
     bool uiTextLooked_ = false;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
 #include "engine/serialization/AtomicFile.h"
+#include "game/framework/progress/AchivementsManager.h"
 
 namespace {
 
@@ -60,6 +61,15 @@ void GameProgress::SetLevelProgress(std::int32_t index, const std::vector<bool>&
         level.ObjectiveMask[i] = level.ObjectiveMask[i] || objectiveMask[i];
     }
     level.Success = true;
+}
+
+void GameProgress::OnLevelComplete() {
+    if (!AchivementsManager::ObjectivesSource) {
+        return;
+    }
+    const auto objectives = AchivementsManager::ObjectivesSource();
+    SetLevelProgress(objectives.levelIndex, objectives.objectiveMask);
+    (void)SaveProgress();
 }
 
 bool GameProgress::SaveProgress() {

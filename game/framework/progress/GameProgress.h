@@ -42,6 +42,10 @@ public:
     // A mask of another length is OR-ed over the flags both have, with a warning.
     // An entry read from a file with another number of flags fails the load.
     static void SetLevelProgress(std::int32_t index, const std::vector<bool>& objectiveMask);
+    // A won level: its objectives merged in (the running mission's, through
+    // the mission objectives the achievements read), then saved. Nothing
+    // without a running mission.
+    static void OnLevelComplete();
     // Writes the record in use; a failure is the warning "Failed saving progress to {0}".
     static bool SaveProgress();
     // Reads the file: a missing one gives the defaults quietly, an unreadable

@@ -4,6 +4,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "game/framework/progress/GameServices.h"
 
 namespace {
@@ -49,6 +50,17 @@ void AuthButton::AuthenticateSocial() {
     GameServices::Get().Authenticate([](bool success, const LocalUser&) {
         engine::Debug::Log(std::string("Auth result : ") + (success ? "True" : "False"));
     });
+}
+
+void AuthButton::Start() {
+    auto* button = GetComponent<engine::Button>();
+    if (button == nullptr) {
+        engine::Debug::LogWarningFormat("AuthButton on {0}: there is no button to sign in with",
+                                        GetGameObject().Name());
+        return;
+    }
+    // Tied to this component: the click stops signing in once it is destroyed.
+    button->OnClick.Add(*this, [] { AuthenticateSocial(); });
 }
 
 void AuthTest::Start() {

@@ -25,10 +25,21 @@ private:
     static inline engine::Ref<SocialManager> instance_;
 };
 
-// Signs in on request, logging "Auth result : True" or "False".
+// A sign-in button: once it begins, a click of the engine::Button on its
+// object signs in (AuthenticateSocial), for as long as this component lives.
+// Without a button on its object it warns, naming the object.
 class AuthButton final : public engine::Behaviour {
 public:
+    // Signs in, logging "Auth result : True" or "False"; does not touch
+    // SocialManager::authenticated.
     static void AuthenticateSocial();
+
+    [[nodiscard]] engine::UpdatePhases Phases() const override {
+        return engine::UpdatePhases::None;
+    }
+
+protected:
+    void Start() override;
 };
 
 // A leftover test component: says it does nothing.

@@ -51,11 +51,7 @@ SerialResult<Value> StoredForm(const ValueType& type, const void* value) {
 
 SerialStatus ApplyStoredForm(const ValueType& type, const Value& stored, void* value) {
     if (const auto* surrogate = Surrogates::Find(type)) {
-        const engine::nrbf::ClassRecord* record = stored.AsRecord();
-        if (record == nullptr) {
-            return SerialError{"expected a " + type.name + " record, found " + stored.Describe()};
-        }
-        return surrogate->SetObjectData(value, *record);
+        return surrogate->SetObjectData(value, stored);
     }
     // Read into a fresh value, so that a failure leaves the member as it was.
     engine::ValueBox fresh(type);

@@ -14,6 +14,10 @@ namespace Ostrel::GameSave {
 
 class SaveManager : public engine::Behaviour {
 public:
+    // A checkpoint load is in progress: set when a load starts, cleared when
+    // its routine has finished, in every outcome.
+    static inline bool IsLoading = false;
+
     // Writes every gate on an active object of the loaded scenes, except those
     // with DontSerialize set.
     [[nodiscard]] static engine::SerialStatus SerializeScene(engine::BinaryWriter& writer);

@@ -54,6 +54,26 @@ engine::SerialResult<std::int32_t> ReadCount(engine::BinaryReader& reader) {
     return count;
 }
 
+// Reads a gate record's entries, handing each to `apply`; the first failure
+// (of the data or of `apply`) ends the read.
+template <class F>
+SerialStatus ReadRecord(engine::BinaryReader& reader, F&& apply) {
+    auto count = ReadCount(reader);
+    if (!count) {
+        return count.Error();
+    }
+    for (std::int32_t i = 0; i < count.Value(); ++i) {
+        Entry entry;
+        if (!ReadEntry(reader, entry)) {
+            return reader.Error();
+        }
+        if (auto status = apply(entry); !status) {
+            return status;
+        }
+    }
+    return {};
+}
+
 bool EnabledSwitch(const engine::Component& component) {
     if (const auto* behaviour = dynamic_cast<const engine::Behaviour*>(&component)) {
         return behaviour->Enabled();
@@ -115,44 +135,30 @@ SerialStatus SerializationGate::SerializeInstance(engine::BinaryWriter& writer) 
 }
 
 SerialStatus SerializationGate::DeserealizeInstance(engine::BinaryReader& reader) {
-    auto count = ReadCount(reader);
-    if (!count) {
-        return count.Error();
-    }
-    for (std::int32_t i = 0; i < count.Value(); ++i) {
-        Entry entry;
-        if (!ReadEntry(reader, entry)) {
-            return reader.Error();
-        }
+    auto status = ReadRecord(reader, [this](const Entry& entry) -> SerialStatus {
         engine::Component* component = GetComponent(entry.objectName, entry.type);
         if (component == nullptr) {
-            continue;
+            return {};
         }
-        if (auto status =
+        if (auto applied =
                 ComponentSerializer::DeserializeComponentFromString(*component, entry.data);
-            !status) {
-            return status;
+            !applied) {
+            return applied;
         }
         if (entry.type == "GuardType") {
             component->ReceiveMessage("OnDeserialize", {});
         }
+        return {};
+    });
+    if (!status) {
+        return status;
     }
     CollectComponents();
     return {};
 }
 
 SerialStatus SerializationGate::SkipInstance(engine::BinaryReader& reader) {
-    auto count = ReadCount(reader);
-    if (!count) {
-        return count.Error();
-    }
-    for (std::int32_t i = 0; i < count.Value(); ++i) {
-        Entry entry;
-        if (!ReadEntry(reader, entry)) {
-            return reader.Error();
-        }
-    }
-    return {};
+    return ReadRecord(reader, [](const Entry&) -> SerialStatus { return {}; });
 }
 
 void SerializationGate::FinishLoad() {

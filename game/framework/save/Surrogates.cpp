@@ -1,5 +1,7 @@
 #include "game/framework/save/Surrogates.h"
 
+#include "engine/serialization/nrbf/Shapes.h"
+
 #include <array>
 #include <string_view>
 #include <utility>
@@ -7,10 +9,8 @@
 
 namespace Ostrel::GameSave::Serialization {
 
-using engine::SerialError;
 using engine::SerialStatus;
 using engine::nrbf::ClassRecord;
-using engine::nrbf::PrimitiveValue;
 using engine::nrbf::Value;
 
 namespace {
@@ -28,23 +28,6 @@ void WriteFloats(ClassRecord& info, const std::array<std::string_view, N>& names
     }
 }
 
-template <std::size_t N>
-SerialStatus ReadFloats(const ClassRecord& info, const std::array<std::string_view, N>& names,
-                        std::array<float, N>& values) {
-    for (std::size_t i = 0; i < N; ++i) {
-        const Value* member = info.Find(names[i]);
-        const PrimitiveValue* primitive = member ? member->AsPrimitive() : nullptr;
-        const float* single = primitive ? std::get_if<float>(primitive) : nullptr;
-        if (single == nullptr) {
-            return SerialError{"expected the 32-bit float member '" + std::string(names[i]) +
-                               "' in record " + info.className + ", found " +
-                               (member ? member->Describe() : std::string("none"))};
-        }
-        values[i] = *single;
-    }
-    return {};
-}
-
 constexpr std::array<std::string_view, 3> kXyz = {"x", "y", "z"};
 constexpr std::array<std::string_view, 4> kXyzw = {"x", "y", "z", "w"};
 constexpr std::array<std::string_view, 4> kRgba = {"r", "g", "b", "a"};
@@ -55,13 +38,12 @@ void Vector3Surrogate::FromObjectToInfo(const engine::Vector3& value, ClassRecor
     WriteFloats<3>(info, kXyz, {value.x, value.y, value.z});
 }
 
-SerialStatus Vector3Surrogate::FromInfoToObject(engine::Vector3& value,
-                                                const ClassRecord& info) const {
-    std::array<float, 3> v{};
-    if (auto status = ReadFloats<3>(info, kXyz, v); !status) {
-        return status;
+SerialStatus Vector3Surrogate::FromInfoToObject(engine::Vector3& value, const Value& info) const {
+    auto v = engine::nrbf::ReadFloat3(info);
+    if (!v) {
+        return v.Error();
     }
-    value = engine::Vector3(v[0], v[1], v[2]);
+    value = engine::Vector3(v.Value().x, v.Value().y, v.Value().z);
     return {};
 }
 
@@ -71,12 +53,12 @@ void QuaternionSurrogate::FromObjectToInfo(const engine::Quaternion& value,
 }
 
 SerialStatus QuaternionSurrogate::FromInfoToObject(engine::Quaternion& value,
-                                                   const ClassRecord& info) const {
-    std::array<float, 4> v{};
-    if (auto status = ReadFloats<4>(info, kXyzw, v); !status) {
-        return status;
+                                                   const Value& info) const {
+    auto v = engine::nrbf::ReadFloat4(info);
+    if (!v) {
+        return v.Error();
     }
-    value = engine::Quaternion(v[0], v[1], v[2], v[3]);
+    value = engine::Quaternion(v.Value().x, v.Value().y, v.Value().z, v.Value().w);
     return {};
 }
 
@@ -84,12 +66,12 @@ void ColorSurrogate::FromObjectToInfo(const engine::Color& value, ClassRecord& i
     WriteFloats<4>(info, kRgba, {value.r, value.g, value.b, value.a});
 }
 
-SerialStatus ColorSurrogate::FromInfoToObject(engine::Color& value, const ClassRecord& info) const {
-    std::array<float, 4> v{};
-    if (auto status = ReadFloats<4>(info, kRgba, v); !status) {
-        return status;
+SerialStatus ColorSurrogate::FromInfoToObject(engine::Color& value, const Value& info) const {
+    auto c = engine::nrbf::ReadFloatColor(info);
+    if (!c) {
+        return c.Error();
     }
-    value = engine::Color(v[0], v[1], v[2], v[3]);
+    value = engine::Color(c.Value().r, c.Value().g, c.Value().b, c.Value().a);
     return {};
 }
 

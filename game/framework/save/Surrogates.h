@@ -26,10 +26,11 @@ public:
     [[nodiscard]] virtual const engine::ValueType& CoreType() const = 0;
     // Writes the members of `value` (an object of CoreType) into `info`.
     virtual void GetObjectData(const void* value, engine::nrbf::ClassRecord& info) const = 0;
-    // Fills `value` (an object of CoreType) from `info`; an absent member or
-    // one that is not a 32-bit float is an error and leaves `value` as it was.
+    // Fills `value` (an object of CoreType) from `info`, the stored record; a
+    // value that is no record, an absent member or one that is not a 32-bit
+    // float is an error and leaves `value` as it was.
     [[nodiscard]] virtual engine::SerialStatus SetObjectData(
-        void* value, const engine::nrbf::ClassRecord& info) const = 0;
+        void* value, const engine::nrbf::Value& info) const = 0;
 };
 
 template <class T>
@@ -41,8 +42,8 @@ public:
     void GetObjectData(const void* value, engine::nrbf::ClassRecord& info) const final {
         FromObjectToInfo(*static_cast<const T*>(value), info);
     }
-    [[nodiscard]] engine::SerialStatus SetObjectData(
-        void* value, const engine::nrbf::ClassRecord& info) const final {
+    [[nodiscard]] engine::SerialStatus SetObjectData(void* value,
+                                                     const engine::nrbf::Value& info) const final {
         T result{};
         if (auto status = FromInfoToObject(result, info); !status) {
             return status;
@@ -53,7 +54,7 @@ public:
 
     virtual void FromObjectToInfo(const T& value, engine::nrbf::ClassRecord& info) const = 0;
     [[nodiscard]] virtual engine::SerialStatus FromInfoToObject(
-        T& value, const engine::nrbf::ClassRecord& info) const = 0;
+        T& value, const engine::nrbf::Value& info) const = 0;
 };
 
 class Vector3Surrogate final : public AbstractSurrogate<engine::Vector3> {
@@ -61,7 +62,7 @@ public:
     void FromObjectToInfo(const engine::Vector3& value,
                           engine::nrbf::ClassRecord& info) const override;
     [[nodiscard]] engine::SerialStatus FromInfoToObject(
-        engine::Vector3& value, const engine::nrbf::ClassRecord& info) const override;
+        engine::Vector3& value, const engine::nrbf::Value& info) const override;
 };
 
 class QuaternionSurrogate final : public AbstractSurrogate<engine::Quaternion> {
@@ -69,7 +70,7 @@ public:
     void FromObjectToInfo(const engine::Quaternion& value,
                           engine::nrbf::ClassRecord& info) const override;
     [[nodiscard]] engine::SerialStatus FromInfoToObject(
-        engine::Quaternion& value, const engine::nrbf::ClassRecord& info) const override;
+        engine::Quaternion& value, const engine::nrbf::Value& info) const override;
 };
 
 class ColorSurrogate final : public AbstractSurrogate<engine::Color> {
@@ -77,7 +78,7 @@ public:
     void FromObjectToInfo(const engine::Color& value,
                           engine::nrbf::ClassRecord& info) const override;
     [[nodiscard]] engine::SerialStatus FromInfoToObject(
-        engine::Color& value, const engine::nrbf::ClassRecord& info) const override;
+        engine::Color& value, const engine::nrbf::Value& info) const override;
 };
 
 // The process-wide surrogate table. Init fills it once (the save manager calls

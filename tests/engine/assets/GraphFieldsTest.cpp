@@ -29,6 +29,7 @@ struct Everything {
     bool flag = false;
     std::int32_t number = 0;
     std::int64_t big = 0;
+    std::uint8_t octet = 0;
     float single = 0;
     double precise = 0;
     std::string text;
@@ -66,6 +67,7 @@ const bool kRegistered = [] {
         .Field("flag", &Everything::flag, kSaved)
         .Field("number", &Everything::number, kSaved)
         .Field("big", &Everything::big, kSaved)
+        .Field("octet", &Everything::octet, kSaved)
         .Field("single", &Everything::single, kSaved)
         .Field("precise", &Everything::precise, kSaved)
         .Field("text", &Everything::text, kSaved)
@@ -96,6 +98,7 @@ Everything Sample() {
     e.flag = true;
     e.number = -123456;
     e.big = 1LL << 40;
+    e.octet = 200;
     e.single = 0.1f;
     e.precise = 1.0 / 3.0;
     e.text = "Ключ ü";
@@ -139,6 +142,7 @@ TEST(GraphFields, EveryStoredKindSurvivesTheBytes) {
     EXPECT_EQ(read.flag, written.flag);
     EXPECT_EQ(read.number, written.number);
     EXPECT_EQ(read.big, written.big);
+    EXPECT_EQ(read.octet, written.octet);
     EXPECT_EQ(read.single, written.single);
     EXPECT_EQ(read.precise, written.precise);
     EXPECT_EQ(read.text, written.text);
@@ -195,6 +199,8 @@ TEST(GraphFields, RecordsTakeTheShapesStoredFilesUse) {
     EXPECT_EQ(Member(root, "triple").GetKind(), Value::Kind::PrimitiveArray);
     EXPECT_EQ(*Member(root, "mode").AsPrimitive(), nrbf::PrimitiveValue(std::int32_t{-2}))
         << "enumerations are their Int32 value";
+    EXPECT_EQ(*Member(root, "octet").AsPrimitive(), nrbf::PrimitiveValue(std::uint8_t{200}))
+        << "a byte is the Byte primitive";
     EXPECT_EQ(MemberNames(Member(root, "nested")), (std::vector<std::string>{"Key", "Count"}));
 }
 
@@ -245,6 +251,7 @@ TEST(GraphFields, UnsuitableStoredValuesAreErrorsNamingTheMember) {
         {"text for a number", "number", Value::FromString("12"), "member 'number'"},
         {"double for a float", "single", Value::Of(0.5), "member 'single'"},
         {"int64 for an int32", "number", Value::Of(std::int64_t{1}), "member 'number'"},
+        {"int32 for a byte", "octet", Value::Of(std::int32_t{1}), "member 'octet'"},
         {"a vector without z", "position", Value::FromRecord(flat), "member 'position'"},
         {"two elements for three", "triple", Value::FromArray(floats), "expected 3 elements"},
         {"a number for a list", "items", Value::Of(std::int32_t{3}), "member 'items'"},
@@ -271,6 +278,36 @@ TEST(GraphFields, ReferencesCannotBeStored) {
     ASSERT_FALSE(written.Ok());
     EXPECT_NE(written.Error().Message().find("member 'holder'"), std::string::npos)
         << written.Error().Message();
+}
+
+TEST(GraphFields, BytesAreBytePrimitivesAloneAndInSequences) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> values;
+    };
+    const Case cases[] = {{"empty", {}}, {"one", {0}}, {"ends of the range", {0, 7, 255}}};
+    for (const Case& c : cases) {
+        auto stored = ToGraphValue(ValueTypeOf<std::vector<std::uint8_t>>(), &c.values);
+        ASSERT_TRUE(stored.Ok()) << c.name;
+        EXPECT_EQ(stored.Value().AsRecord()->className,
+                  "System.Collections.Generic.List`1[[System.Byte]]")
+            << c.name;
+        const nrbf::PrimitiveArray* items = Member(stored.Value(), "_items").AsPrimitiveArray();
+        ASSERT_NE(items, nullptr) << c.name;
+        EXPECT_EQ(items->elementType, nrbf::PrimitiveType::Byte) << c.name;
+
+        auto bytes = WriteObjectGraph(c.values);
+        ASSERT_TRUE(bytes.Ok()) << c.name << ": " << bytes.Error().Message();
+        std::vector<std::uint8_t> back{42};
+        ASSERT_TRUE(ReadObjectGraph(bytes.Value(), back).Ok()) << c.name;
+        EXPECT_EQ(back, c.values) << c.name;
+    }
+    // A byte read from a wider stored number is refused, not cut down.
+    std::uint8_t single = 5;
+    auto status =
+        FromGraphValue(ValueTypeOf<std::uint8_t>(), Value::Of(std::int32_t{300}), &single);
+    EXPECT_FALSE(status.Ok());
+    EXPECT_EQ(single, 5);
 }
 
 TEST(GraphFields, TopLevelValuesAndTheStreamAroundThem) {

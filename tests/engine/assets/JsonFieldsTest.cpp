@@ -40,6 +40,7 @@ struct Everything {
     bool flag = false;
     std::int32_t count = -7;
     std::int64_t big = 0;
+    std::uint8_t byte = 9;
     float speed = 0;
     double precise = 0;
     std::string text = "default";
@@ -98,6 +99,7 @@ const bool kRegistered = [] {
         .Field("Flag", &Everything::flag)
         .Field("Count", &Everything::count)
         .Field("Big", &Everything::big)
+        .Field("Byte", &Everything::byte)
         .Field("Speed", &Everything::speed)
         .Field("Precise", &Everything::precise)
         .Field("Text", &Everything::text)
@@ -166,6 +168,7 @@ TEST_F(JsonFields, EveryKindRoundTripsThroughText) {
     original.flag = true;
     original.count = std::numeric_limits<std::int32_t>::min();
     original.big = std::numeric_limits<std::int64_t>::max();
+    original.byte = 255;
     original.speed = 0.1f;
     original.precise = 1.0 / 3.0;
     original.text = "Grüße, 世界 ✓ \"quoted\"\n";
@@ -189,6 +192,7 @@ TEST_F(JsonFields, EveryKindRoundTripsThroughText) {
     EXPECT_EQ(copy.flag, original.flag);
     EXPECT_EQ(copy.count, original.count);
     EXPECT_EQ(copy.big, original.big);
+    EXPECT_EQ(copy.byte, original.byte);
     EXPECT_EQ(copy.speed, original.speed);
     EXPECT_EQ(copy.precise, original.precise);
     EXPECT_EQ(copy.text, original.text);
@@ -246,6 +250,8 @@ TEST_F(JsonFields, ReadsEveryAcceptedForm) {
         {"Count", "-2147483648", "-2147483648"},
         {"Big", "9007199254740993", "9007199254740993"},
         {"Big", "-9223372036854775808", "-9223372036854775808"},
+        {"Byte", "0", "0"},
+        {"Byte", "255", "255"},
         {"Speed", "2.5", "2.5"},
         {"Speed", "3", "3.0"},
         {"Precise", "-1e-300", "-1e-300"},
@@ -304,6 +310,10 @@ TEST_F(JsonFields, RejectedValuesWarnNamingFileObjectAndFieldAndKeepTheDefault) 
         {"Count", R"("3")", "int"},
         {"Big", "18446744073709551615", "long"},
         {"Big", "2.0", "long"},
+        {"Byte", "256", "byte"},
+        {"Byte", "-1", "byte"},
+        {"Byte", "1.5", "byte"},
+        {"Byte", R"("7")", "byte"},
         {"Speed", R"("fast")", "float"},
         {"Speed", "null", "float"},
         {"Precise", "[1]", "double"},

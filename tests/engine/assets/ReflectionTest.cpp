@@ -252,6 +252,7 @@ TEST(Reflection, ValueTypesKnowTheirKindNameAndElement) {
     };
     const Case cases[] = {
         {ValueTypeOf<bool>(), ValueKind::Bool, "bool"},
+        {ValueTypeOf<std::uint8_t>(), ValueKind::UInt8, "byte"},
         {ValueTypeOf<std::int32_t>(), ValueKind::Int32, "int"},
         {ValueTypeOf<std::int64_t>(), ValueKind::Int64, "long"},
         {ValueTypeOf<Alert>(), ValueKind::Enum, "enum"},

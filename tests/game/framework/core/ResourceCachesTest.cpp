@@ -7,6 +7,7 @@
 #include "engine/core/LogCapture.h"
 #include "engine/core/World.h"
 #include "engine/platform/Device.h"
+#include "engine/ui/EventSystem.h"
 #include "game/framework/core/CommonEventSystem.h"
 #include "game/framework/core/Pool.h"
 #include "game/framework/core/PrefabResourcesCache.h"
@@ -19,20 +20,10 @@ class GhostBase : public engine::Behaviour {};
 class Ghost final : public GhostBase {};
 class Marker final : public engine::Behaviour {};
 
-// Stands in for the interface toolkit's event system.
-class FakeEventSystem final : public engine::Behaviour, public IInterfaceEventSystem {
-public:
-    static inline int madeCurrent = 0;
-    static inline int threshold = -1;
-    void MakeCurrent() override { ++madeCurrent; }
-    void SetPixelDragThreshold(int pixels) override { threshold = pixels; }
-};
-
 const bool kRegistered = [] {
     engine::RegisterType<GhostBase>("Tests.GhostBase");
     engine::RegisterType<Ghost>("Tests.Ghost").Base<GhostBase>();
     engine::RegisterType<Marker>("Tests.Marker");
-    engine::RegisterType<FakeEventSystem>("Tests.FakeEventSystem");
     return true;
 }();
 
@@ -40,7 +31,6 @@ const bool kRegistered = [] {
 
 namespace {
 
-using caches_test::FakeEventSystem;
 using caches_test::Ghost;
 using caches_test::GhostBase;
 using caches_test::Marker;
@@ -94,7 +84,7 @@ TEST_F(ResourceCachesTest, PrefabsByObjectNameAndByComponentTypeFirstInPathOrder
     const auto byType = PrefabResourcesCache::GetPrefab<GhostBase>();
     ASSERT_NE(byType, nullptr);
     EXPECT_EQ(byType->Path(), "Prefabs/B_Ghost") << "is-a, first template in path order";
-    EXPECT_EQ(PrefabResourcesCache::GetPrefab<FakeEventSystem>(), nullptr);
+    EXPECT_EQ(PrefabResourcesCache::GetPrefab<CommonEventSystem>(), nullptr);
 }
 
 TEST_F(ResourceCachesTest, MarkerWidgetsByObjectNameAndSharedTemplates) {
@@ -179,23 +169,40 @@ TEST_F(ResourceCachesTest, PoolSkipsCopiesDestroyedWhileWaiting) {
         << "a new pool after the old one went";
 }
 
-TEST_F(ResourceCachesTest, EventSystemIsMadeOnceKeptAndGivenTheDragThreshold) {
-    resources_.Write("Prefabs/EventSystem.prefab.json",
-                     R"({"root": {"name": "EventSystem", "components": [
-                         {"type": "CommonEventSystem", "fields": {"pixelDragThresholdMM": 3}},
-                         {"type": "Tests.FakeEventSystem"}]}})");
-    engine::Device::SetScreen(1280, 720, 254.0f);
-    FakeEventSystem::madeCurrent = 0;
-    {
-        engine::World world;
-        CommonEventSystem::Initialize();
-        CommonEventSystem::Initialize();
-        ASSERT_NE(CommonEventSystem::Instance(), nullptr);
-        EXPECT_TRUE(CommonEventSystem::Instance()->GetGameObject().GetScene()->IsPersistent());
-        EXPECT_EQ(FakeEventSystem::madeCurrent, 1);
-        EXPECT_EQ(FakeEventSystem::threshold, 30) << "3 mm at 254 dpi";
+TEST_F(ResourceCachesTest, EventSystemIsMadeOnceKeptCurrentAndGivenTheDragThreshold) {
+    // Authored enabled and authored disabled: either way the copy's event
+    // system becomes the current one, in front of one the scene already has.
+    for (const char* enabled : {"true", "false"}) {
+        SCOPED_TRACE(std::string("enabled: ") + enabled);
+        resources_.Write("Prefabs/EventSystem.prefab.json",
+                         std::string(R"({"root": {"name": "EventSystem", "components": [
+                {"type": "CommonEventSystem", "fields": {"pixelDragThresholdMM": 3}},
+                {"type": "Engine.UI.EventSystem", "enabled": )") +
+                             enabled + "}]}}");
+        engine::Device::SetScreen(1280, 720, 254.0f);
+        {
+            engine::World world;
+            engine::EventSystem& scenes =
+                world.CreateGameObject("SceneEvents").AddComponent<engine::EventSystem>();
+            ASSERT_EQ(engine::EventSystem::Current(), &scenes);
+            CommonEventSystem::Initialize();
+            ASSERT_NE(CommonEventSystem::Instance(), nullptr);
+            engine::GameObject& kept = CommonEventSystem::Instance()->GetGameObject();
+            EXPECT_TRUE(kept.GetScene()->IsPersistent());
+            auto* events = kept.GetComponent<engine::EventSystem>();
+            ASSERT_NE(events, nullptr);
+            EXPECT_EQ(engine::EventSystem::Current(), events);
+            EXPECT_TRUE(events->Enabled());
+            EXPECT_EQ(events->PixelDragThreshold, 30) << "3 mm at 254 dpi";
+
+            events->PixelDragThreshold = 5;
+            CommonEventSystem::Initialize();
+            EXPECT_EQ(world.FindObjectsOfType<engine::EventSystem>().size(), 2u)
+                << "no second copy";
+            EXPECT_EQ(events->PixelDragThreshold, 5) << "a later call changes nothing";
+        }
+        engine::Device::ResetForTests();
     }
-    engine::Device::ResetForTests();
 }
 
 TEST(CommonEventSystemTest, DragThresholdRoundsMillimetresAtTheScreenDensity) {

@@ -10,6 +10,8 @@
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Localization.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Text.h"
 #include "game/framework/config/ConfigInventoryClass.h"
 #include "game/framework/config/ConfigWeapons.h"
 #include "game/framework/localization/DropdownLocalization.h"
@@ -24,30 +26,13 @@ using engine::Localization;
 using engine::LogCapture;
 using engine::LogLevel;
 
-// Stands in for the interface toolkit's text.
-class FakeText final : public engine::Behaviour, public ILocalizedText {
-public:
-    std::string text = "authored";
-    int writes = 0;
-    [[nodiscard]] std::string GetText() const override { return text; }
-    void SetText(std::string_view value) override {
-        text = value;
-        ++writes;
+std::vector<std::string> OptionTexts(const engine::Dropdown& dropdown) {
+    std::vector<std::string> texts;
+    for (const engine::DropdownOption& option : dropdown.Options) {
+        texts.push_back(option.Text);
     }
-};
-
-// Stands in for the interface toolkit's drop-down list.
-class FakeDropdown final : public engine::Behaviour, public ILocalizedDropdown {
-public:
-    std::vector<std::string> options{"Low", "Medium", "High"};
-    int value = 0;
-    std::string caption;
-    [[nodiscard]] std::size_t OptionCount() const override { return options.size(); }
-    [[nodiscard]] std::string OptionText(std::size_t i) const override { return options.at(i); }
-    void SetOptionText(std::size_t i, std::string_view text) override { options.at(i) = text; }
-    [[nodiscard]] int Value() const override { return value; }
-    void SetCaptionText(std::string_view text) override { caption = text; }
-};
+    return texts;
+}
 
 class LocalizedTextsTest : public ::testing::Test {
 protected:
@@ -71,15 +56,15 @@ protected:
     TextLocalization& MakeText(const std::string& key, bool uppercase = false) {
         engine::GameObject& object = world_.CreateGameObject("Label");
         object.SetActive(false);
-        object.AddComponent<FakeText>();
+        object.AddComponent<engine::Text>().SetText("authored");
         TextLocalization& localization = object.AddComponent<TextLocalization>();
         localization.Uppercase = uppercase;
         localization.SetText(LocalizedString(key));
         object.SetActive(true);
         return localization;
     }
-    static FakeText& TextOf(TextLocalization& localization) {
-        return *localization.GetComponent<FakeText>();
+    static std::string TextOf(TextLocalization& localization) {
+        return localization.GetComponent<engine::Text>()->GetText();
     }
 
     framework_test::TempFolder content_;
@@ -139,13 +124,13 @@ TEST_F(LocalizedTextsTest, TextRefreshWritesFoundTextsAndKeepsTheAuthoredOneOthe
     };
     for (const Case& c : cases) {
         TextLocalization& label = MakeText(c.key, c.uppercase);
-        EXPECT_EQ(TextOf(label).text, c.shown) << c.key << (c.uppercase ? " upper" : "");
+        EXPECT_EQ(TextOf(label), c.shown) << c.key << (c.uppercase ? " upper" : "");
     }
     // An uninitialised string is left alone without an error.
     const LogCapture log;
     TextLocalization& label = MakeText("General/ObjectiveComplete");
     label.SetText(LocalizedString());
-    EXPECT_EQ(TextOf(label).text, "Objective complete");
+    EXPECT_EQ(TextOf(label), "Objective complete");
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
@@ -154,43 +139,59 @@ TEST_F(LocalizedTextsTest, SwitchingLanguageRefreshesEnabledTextsAndDisabledOnes
     TextLocalization& hidden = MakeText("General/ObjectiveComplete");
     hidden.SetEnabled(false);
     ASSERT_TRUE(Localization::SetLanguage("ru"));
-    EXPECT_EQ(TextOf(shown).text, "ЗАДАЧА ВЫПОЛНЕНА");
-    EXPECT_EQ(TextOf(hidden).text, "Objective complete");
+    EXPECT_EQ(TextOf(shown), "ЗАДАЧА ВЫПОЛНЕНА");
+    EXPECT_EQ(TextOf(hidden), "Objective complete");
     hidden.SetEnabled(true);
-    EXPECT_EQ(TextOf(hidden).text, "Задача выполнена");
+    EXPECT_EQ(TextOf(hidden), "Задача выполнена");
 
     // A destroyed label no longer listens.
-    const int writes = TextOf(shown).writes;
     world_.DestroyImmediate(&hidden.GetGameObject());
     ASSERT_TRUE(Localization::SetLanguage("en"));
-    EXPECT_EQ(TextOf(shown).writes, writes + 1);
+    EXPECT_EQ(TextOf(shown), "OBJECTIVE COMPLETE");
     EXPECT_EQ(Localization::OnLanguageChanged().Count(), 1u);
+
+    // A label whose text went keeps listening without writing anywhere.
+    world_.DestroyImmediate(shown.GetComponent<engine::Text>());
+    EXPECT_EQ(shown.UIText(), nullptr);
+    ASSERT_TRUE(Localization::SetLanguage("ru"));
 }
 
 TEST_F(LocalizedTextsTest, DropdownKeysFromOptionsCaptionFromTheChosenOne) {
+    engine::GameObject& captionObject = world_.CreateGameObject("Caption");
+    engine::Text& caption = captionObject.AddComponent<engine::Text>();
     engine::GameObject& object = world_.CreateGameObject("Quality");
     object.SetActive(false);
-    FakeDropdown& dropdown = object.AddComponent<FakeDropdown>();
-    dropdown.value = 2;
+    engine::Dropdown& dropdown = object.AddComponent<engine::Dropdown>();
+    dropdown.CaptionText = engine::Ref<engine::Text>(caption);
+    dropdown.AddOptions({"Low", "Medium", "High"});
+    dropdown.SetValueWithoutNotify(2);
     DropdownLocalization& localization = object.AddComponent<DropdownLocalization>();
     object.SetActive(true);
     EXPECT_EQ(
         localization.Keys(),
         (std::vector<std::string>{"UI/Dropdown/Low", "UI/Dropdown/Medium", "UI/Dropdown/High"}));
-    EXPECT_EQ(dropdown.caption, "High") << "the third key's text for index 2";
+    world_.RunFrames(1);  // the drop-down's own start shows its chosen option
+    EXPECT_EQ(caption.GetText(), "High") << "the third key's text for index 2";
 
     ASSERT_TRUE(Localization::SetLanguage("ru"));
-    EXPECT_EQ(dropdown.caption, "Высокое");
+    EXPECT_EQ(caption.GetText(), "Высокое");
     // Unlike a text, missing texts are written as they are.
-    EXPECT_EQ(dropdown.options, (std::vector<std::string>{"Низкое", "", "Высокое"}));
+    EXPECT_EQ(OptionTexts(dropdown), (std::vector<std::string>{"Низкое", "", "Высокое"}));
+    EXPECT_EQ(localization.Keys()[1], "UI/Dropdown/Medium") << "keys stay as first taken";
 
     localization.SetEnabled(false);
-    dropdown.value = 0;
+    dropdown.SetValueWithoutNotify(0);
     ASSERT_TRUE(Localization::SetLanguage("en"));
-    EXPECT_EQ(dropdown.caption, "Высокое") << "disabled: no refresh";
+    EXPECT_EQ(OptionTexts(dropdown)[2], "Высокое") << "disabled: no refresh";
     localization.SetEnabled(true);
-    EXPECT_EQ(dropdown.caption, "Low");
-    EXPECT_EQ(dropdown.options[1], "Medium");
+    EXPECT_EQ(caption.GetText(), "Low");
+    EXPECT_EQ(OptionTexts(dropdown), (std::vector<std::string>{"Low", "Medium", "High"}));
+
+    // Without a caption text the options are still kept in the language.
+    dropdown.CaptionText = nullptr;
+    ASSERT_TRUE(Localization::SetLanguage("ru"));
+    EXPECT_EQ(OptionTexts(dropdown)[0], "Низкое");
+    EXPECT_EQ(caption.GetText(), "Low");
 }
 
 TEST_F(LocalizedTextsTest, AuthoredStringsReadTheirKeyAndStage) {
@@ -198,7 +199,7 @@ TEST_F(LocalizedTextsTest, AuthoredStringsReadTheirKeyAndStage) {
     ASSERT_NE(type, nullptr);
     engine::GameObject& object = world_.CreateGameObject("Authored");
     object.SetActive(false);
-    object.AddComponent<FakeText>();
+    object.AddComponent<engine::Text>().SetText("authored");
     TextLocalization& label = object.AddComponent<TextLocalization>();
     engine::JsonReadContext ctx;
     engine::ReadFields(*type, engine::Describe(label).address,
@@ -207,7 +208,7 @@ TEST_F(LocalizedTextsTest, AuthoredStringsReadTheirKeyAndStage) {
                        ctx);
     EXPECT_EQ(ctx.warnings, 0);
     object.SetActive(true);
-    EXPECT_EQ(TextOf(label).text, "OBJECTIVE COMPLETE");
+    EXPECT_EQ(TextOf(label), "OBJECTIVE COMPLETE");
 }
 
 }  // namespace

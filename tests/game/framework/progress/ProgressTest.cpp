@@ -11,6 +11,7 @@
 #include "engine/serialization/AtomicFile.h"
 #include "engine/serialization/nrbf/GraphReader.h"
 #include "engine/serialization/nrbf/Shapes.h"
+#include "game/framework/progress/AchivementsManager.h"
 #include "game/framework/progress/GameProgress.h"
 #include "game/framework/progress/StatSaver.h"
 #include "game/framework/progress/Statistics.h"
@@ -77,6 +78,19 @@ TEST_F(Stores, WinsMergeTheirObjectivesAndSurviveTheFile) {
     const auto* mask = levels.Value()[1].AsRecord()->Find("ObjectiveMask")->AsPrimitiveArray();
     ASSERT_NE(mask, nullptr);
     EXPECT_EQ(mask->elementType, engine::nrbf::PrimitiveType::Boolean);
+}
+
+TEST_F(Stores, AWonLevelRecordsTheRunningMissionsObjectivesAndSaves) {
+    GameProgress::OnLevelComplete();
+    EXPECT_TRUE(GameProgress::Progress().Levels.empty()) << "no mission, nothing to record";
+    AchivementsManager::ObjectivesSource = [] {
+        return AchivementsManager::LevelObjectives{3, {false, true, false}};
+    };
+    GameProgress::OnLevelComplete();
+    AchivementsManager::ObjectivesSource = nullptr;
+    EXPECT_TRUE(GameProgress::GetLevel(3).Success);
+    EXPECT_EQ(GameProgress::GetLevel(3).ObjectiveMask, (Mask{false, true, false}));
+    EXPECT_TRUE(fs::exists(GameProgress::ProgressPath()));
 }
 
 TEST_F(Stores, AnUnreadableProgressFileIsAWarningAndTheDefaults) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/Button.h"
 #include "game/framework/core/LocalPlayerLink.h"
 #include "game/framework/progress/AchivementsManager.h"
 #include "game/framework/progress/GameAnalytics.h"
@@ -80,6 +82,36 @@ TEST_F(Services, SignInHappensOnceAndSaysSo) {
 
     AuthButton::AuthenticateSocial();
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Auth result : True"));
+}
+
+TEST_F(Services, AuthButtonSignsInOnEveryClickWhileItLives) {
+    engine::GameObject& object = world.CreateGameObject("SignIn");
+    engine::Button& button = object.AddComponent<engine::Button>();
+    object.AddComponent<AuthButton>();
+    LogCapture log;
+    const auto signIns = [&log] {
+        return std::count_if(log.Entries().begin(), log.Entries().end(),
+                             [](const engine::LogEntry& e) { return e.message == "Auth request"; });
+    };
+    button.Press();
+    EXPECT_EQ(signIns(), 0) << "no binding before it begins";
+    world.Step(1.0f / 30);
+    for (int click = 1; click <= 2; ++click) {
+        button.Press();
+        EXPECT_EQ(signIns(), click);
+        EXPECT_TRUE(log.Contains(LogLevel::Info, "Auth result : True"));
+    }
+    EXPECT_FALSE(SocialManager::authenticated) << "the button does not mark the sign-in";
+
+    world.DestroyImmediate(object.GetComponent<AuthButton>());
+    log.Clear();
+    button.Press();
+    EXPECT_TRUE(log.Entries().empty()) << "a destroyed AuthButton no longer signs in";
+
+    engine::GameObject& bare = world.CreateGameObject("Bare");
+    bare.AddComponent<AuthButton>();
+    world.Step(1.0f / 30);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "AuthButton on Bare"));
 }
 
 TEST_F(Services, AllObjectivesCompleteTheirAchievementOncePerLevel) {

@@ -1,0 +1,230 @@
+#include "engine/navigation/NavAgentPaths.h"
+
+#include <DetourCommon.h>
+
+#include <array>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/navigation/NavAgentState.h"
+#include "engine/navigation/NavDetour.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshData.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxPathCorners = 256;
+
+std::uint64_t g_requestOrder = 0;
+
+// One search at a time runs on the main thread; they share this buffer.
+std::vector<dtPolyRef>& PathBuffer() {
+    static std::vector<dtPolyRef> buffer(NavAgentState::kMaxPath);
+    return buffer;
+}
+
+void WriteTransform(NavMeshAgent& agent, NavAgentState& st, const Vector3& position) {
+    Transform& t = agent.GetTransform();
+    t.SetPosition(position);
+    st.transformPosition = t.Position();
+}
+
+}  // namespace
+
+std::uint64_t NavAgentPaths::NextRequestOrder() {
+    return ++g_requestOrder;
+}
+
+void NavAgentPaths::SetTransform(NavMeshAgent& agent, const Vector3& position) {
+    WriteTransform(agent, *agent.state_, position);
+}
+
+bool NavAgentPaths::EnsureOnMesh(NavMeshAgent& agent, NavMeshData& mesh) {
+    NavAgentState& st = *agent.state_;
+    if (st.meshId == mesh.Id()) {
+        return true;
+    }
+    if (Place(agent, mesh, agent.GetTransform().Position(), true)) {
+        return true;
+    }
+    if (!st.warnedOffMesh) {
+        st.warnedOffMesh = true;
+        const Vector3 p = agent.GetTransform().Position();
+        Debug::LogWarningFormat(
+            "Navigation agent '{0}' at ({1}, {2}, {3}) is not near the navigation mesh of '{4}'",
+            agent.Name(), p.x, p.y, p.z, mesh.Owner());
+    }
+    return false;
+}
+
+bool NavAgentPaths::Place(NavMeshAgent& agent, NavMeshData& mesh, const Vector3& position,
+                          bool keepDestination) {
+    NavAgentState& st = *agent.state_;
+    const dtQueryFilter filter = NavMeshData::Filter(agent.areaMask_);
+    dtPolyRef ref = 0;
+    Vector3 nearest;
+    if (!mesh.Snap(position, filter, ref, nearest)) {
+        return false;
+    }
+    const bool wanted = st.meshId != 0 && (st.hasPath || st.pathPending);
+    const NavFloat3 p = ToDt(nearest);
+    st.corridor.reset(ref, p.data());
+    st.boundary.reset();
+    st.position = nearest;
+    st.meshId = mesh.Id();
+    st.meshVersion = mesh.Version();
+    st.warnedOffMesh = false;
+    st.pathDirty = true;
+    if (keepDestination && wanted) {
+        st.pathPending = true;
+        st.requestOrder = NextRequestOrder();
+    } else {
+        ClearPath(st);
+    }
+    WriteTransform(agent, st, nearest);
+    return true;
+}
+
+bool NavAgentPaths::RequestPath(NavMeshAgent& agent, NavMeshData& mesh, const Vector3& target) {
+    if (!EnsureOnMesh(agent, mesh)) {
+        return false;
+    }
+    dtPolyRef ref = 0;
+    Vector3 nearest;
+    if (!mesh.Snap(target, NavMeshData::Filter(agent.areaMask_), ref, nearest)) {
+        return false;
+    }
+    NavAgentState& st = *agent.state_;
+    st.destination = target;
+    st.pathPending = true;
+    st.requestOrder = NextRequestOrder();
+    return true;
+}
+
+void NavAgentPaths::ClearPath(NavAgentState& st) {
+    const NavFloat3 p = ToDt(st.position);
+    st.corridor.reset(st.corridor.getFirstPoly(), p.data());
+    st.hasPath = false;
+    st.pathPending = false;
+    st.pathStatus = NavMeshPathStatus::PathInvalid;
+    st.destination = st.position;
+    st.pathDirty = true;
+}
+
+void NavAgentPaths::Detach(NavAgentState& st) {
+    ClearPath(st);
+    st.corridor.reset(0, ToDt(st.position).data());
+    st.boundary.reset();
+    st.meshId = 0;
+    st.velocity = st.desiredVelocity = st.plannedVelocity = Vector3::Zero();
+    st.velocityWritten = false;
+    st.warnedOffMesh = false;
+}
+
+void NavAgentPaths::MoveBy(NavMeshAgent& agent, NavMeshData& mesh, const Vector3& offset) {
+    if (!EnsureOnMesh(agent, mesh)) {
+        return;
+    }
+    NavAgentState& st = *agent.state_;
+    const dtQueryFilter filter = NavMeshData::Filter(agent.areaMask_);
+    const NavFloat3 target = ToDt(st.position + offset);
+    st.corridor.movePosition(target.data(), &mesh.Query(), &filter);
+    st.position = FromDt(st.corridor.getPos());
+    st.pathDirty = true;
+    WriteTransform(agent, st, st.position);
+}
+
+void NavAgentPaths::RefreshPath(NavAgentState& st, NavMeshData& mesh) {
+    if (!st.pathDirty) {
+        return;
+    }
+    st.pathDirty = false;
+    if (!st.hasPath || st.meshId != mesh.Id() || st.corridor.getPathCount() == 0) {
+        st.path.ClearCorners();
+        return;
+    }
+    std::array<float, kMaxPathCorners * 3> verts{};
+    int count = 0;
+    const NavFloat3 start = ToDt(st.position);
+    if (dtStatusFailed(mesh.Query().findStraightPath(
+            start.data(), st.corridor.getTarget(), st.corridor.getPath(),
+            st.corridor.getPathCount(), verts.data(), nullptr, nullptr, &count, kMaxPathCorners,
+            0))) {
+        st.path.ClearCorners();
+        return;
+    }
+    std::vector<Vector3> corners;
+    corners.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        corners.push_back(FromDt(&verts[static_cast<std::size_t>(i) * 3]));
+    }
+    st.path.Assign(st.pathStatus, std::move(corners));
+}
+
+void NavAgentPaths::Revalidate(NavMeshAgent& agent, NavMeshData& mesh) {
+    NavAgentState& st = *agent.state_;
+    st.meshVersion = mesh.Version();
+    const dtQueryFilter filter = NavMeshData::Filter(agent.areaMask_);
+    dtNavMeshQuery& query = mesh.Query();
+    if (!query.isValidPolyRef(st.corridor.getFirstPoly(), &filter)) {
+        // The tile under the agent was rebuilt (or carved away): stand on what is there now.
+        if (!Place(agent, mesh, st.position, true)) {
+            Detach(st);
+        }
+        return;
+    }
+    if (!st.boundary.isValid(&query, &filter)) {
+        st.boundary.reset();
+    }
+    // A path through rebuilt tiles may be blocked or may have been opened: search again.
+    const bool stale = st.pathStatus != NavMeshPathStatus::PathComplete ||
+                       !st.corridor.isValid(st.corridor.getPathCount(), &query, &filter);
+    if (st.hasPath && !st.pathPending && stale) {
+        st.pathPending = true;
+        st.requestOrder = NextRequestOrder();
+    }
+}
+
+void NavAgentPaths::ComputePath(NavMeshAgent& agent, NavMeshData& mesh) {
+    std::vector<dtPolyRef>& buffer = PathBuffer();
+    NavAgentState& st = *agent.state_;
+    const dtQueryFilter filter = NavMeshData::Filter(agent.areaMask_);
+    dtPolyRef targetRef = 0;
+    Vector3 target;
+    st.pathPending = false;
+    if (!mesh.Snap(st.destination, filter, targetRef, target)) {
+        ClearPath(st);
+        return;
+    }
+    const NavFloat3 start = ToDt(st.position);
+    NavFloat3 end = ToDt(target);
+    int count = 0;
+    const dtStatus status =
+        mesh.Query().findPath(st.corridor.getFirstPoly(), targetRef, start.data(), end.data(),
+                              &filter, buffer.data(), &count, NavAgentState::kMaxPath);
+    if (dtStatusFailed(status) || count == 0) {
+        ClearPath(st);
+        return;
+    }
+    const dtPolyRef last = buffer[static_cast<std::size_t>(count - 1)];
+    const bool reached = last == targetRef;
+    if (!reached) {
+        NavFloat3 closest{};
+        if (dtStatusSucceed(
+                mesh.Query().closestPointOnPoly(last, end.data(), closest.data(), nullptr))) {
+            end = closest;
+        }
+    }
+    const Vector3 destination = st.destination;
+    st.corridor.setCorridor(end.data(), buffer.data(), count);
+    st.hasPath = true;
+    st.pathStatus = reached && NavMeshData::ReachesTarget(FromDt(end.data()), destination)
+                        ? NavMeshPathStatus::PathComplete
+                        : NavMeshPathStatus::PathPartial;
+    st.pathDirty = true;
+}
+
+}  // namespace engine
