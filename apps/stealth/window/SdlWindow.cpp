@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "apps/stealth/window/GlApi.h"
 #include "engine/core/Debug.h"
@@ -31,6 +33,16 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Settings& settings) {
         return nullptr;
     }
     self->videoStarted_ = true;
+    // Without a display SDL falls back to drawing off screen, where nobody
+    // would see the game; that counts as no display unless asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && (chosen == nullptr || *chosen == '\0') &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        engine::Debug::LogErrorFormat(
+            "No window: there is no display to show it on (SDL fell back to '{0}')", driver);
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

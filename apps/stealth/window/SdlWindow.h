@@ -22,7 +22,8 @@ public:
     };
 
     // Null after an error naming what failed (no display, no video driver,
-    // no 3.3 core context) with SDL's reason.
+    // no 3.3 core context) with SDL's reason. SDL's off-screen and dummy
+    // drivers count as no display unless SDL_VIDEODRIVER names them.
     [[nodiscard]] static std::unique_ptr<SdlWindow> Open(const Settings& settings);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
