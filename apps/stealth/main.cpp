@@ -1,13 +1,17 @@
-// The game's program. Headless, it loads the build list from the content
-// folder, opens the boot scene (or the one asked for) and runs a number of
-// frames of 1/30 s as fast as it can, so a run repeats exactly for a seed.
+// The game's program. It loads the build list from the content folder and
+// opens the boot scene (or the one asked for). In a window (the default
+// when a display exists) it runs in real time until closed; headless it
+// runs a number of frames of 1/30 s as fast as it can, so a run repeats
+// exactly for a seed.
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "apps/stealth/window/WindowHost.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
@@ -23,19 +27,24 @@ namespace {
 
 struct Options {
     int frames = 60;
+    bool framesGiven = false;
+    bool headless = false;
+    std::string screenshot;
     std::string data;
     std::string scene;
     std::string content;
     std::string input;
+    std::string record;
     int seed = 0;
 };
 
 void PrintUsage() {
     std::puts(
         "usage: stealth [--headless] [--frames N] [--data DIR] [--scene NAME] [--seed N]\n"
-        "               [--content DIR] [--input FILE]\n"
-        "  --headless      run without a window (the only mode so far)\n"
-        "  --frames N      frames of 1/30 s to run, then exit (default 60)\n"
+        "               [--content DIR] [--input FILE] [--screenshot FILE] [--record FILE]\n"
+        "  --headless      run without a window (the default when there is no display)\n"
+        "  --frames N      frames to run, then exit (headless: frames of 1/30 s, default 60;\n"
+        "                  in a window: until it is closed unless given)\n"
         "  --data DIR      folder for settings, progress and saves\n"
         "                  (default: $STEALTH_DATA_DIR, else the user's data folder)\n"
         "  --scene NAME    start in this scene of the build list instead of the boot scene\n"
@@ -44,6 +53,10 @@ void PrintUsage() {
         "                  content folder of the source tree)\n"
         "  --input FILE    replay the timed input events of FILE (a recorded input file),\n"
         "                  frame by frame from the first frame\n"
+        "  --screenshot F  in a window, run --frames frames of 1/30 s and write the last as a\n"
+        "                  PNG file F\n"
+        "  --record FILE   in a window, write the session's input to FILE when it ends (for\n"
+        "                  --input)\n"
         "  --help          this text");
 }
 
@@ -62,6 +75,7 @@ int Parse(int argc, char** argv, Options& options) {
             return -1;
         }
         if (arg == "--headless") {
+            options.headless = true;
             continue;
         }
         if (arg == "--frames" && hasValue) {
@@ -69,6 +83,9 @@ int Parse(int argc, char** argv, Options& options) {
                 std::fprintf(stderr, "stealth: --frames needs a number >= 0, not '%s'\n", argv[i]);
                 return 2;
             }
+            options.framesGiven = true;
+        } else if (arg == "--screenshot" && hasValue) {
+            options.screenshot = argv[++i];
         } else if (arg == "--seed" && hasValue) {
             if (!ParseInt(argv[++i], options.seed)) {
                 std::fprintf(stderr, "stealth: --seed needs a number, not '%s'\n", argv[i]);
@@ -82,6 +99,8 @@ int Parse(int argc, char** argv, Options& options) {
             options.content = argv[++i];
         } else if (arg == "--input" && hasValue) {
             options.input = argv[++i];
+        } else if (arg == "--record" && hasValue) {
+            options.record = argv[++i];
         } else {
             std::fprintf(stderr, "stealth: unknown or incomplete argument '%s'\n", argv[i]);
             PrintUsage();
@@ -116,7 +135,27 @@ int main(int argc, char** argv) {
     engine::Resources::SetRoot(content / "resources");
     engine::Localization::SetFolder(content);  // reads its "localization" folder
 
+    // The window is opened before the world and closed after it: the world's
+    // drawing service holds GL objects of the window's context.
+    std::unique_ptr<stealth::WindowHost> window;
+    if (!options.headless &&
+        (!options.screenshot.empty() || stealth::WindowHost::DisplayAvailable())) {
+        window = stealth::WindowHost::Open({.vsync = !options.framesGiven});
+        if (!window) {
+            std::fprintf(stderr, "stealth: no window could be opened; --headless runs without\n");
+            return 1;
+        }
+    } else if (!options.screenshot.empty() || !options.record.empty()) {
+        std::fprintf(stderr, "stealth: --screenshot and --record need a window\n");
+        return 2;
+    }
+
     engine::World world;
+    // The window's drawing and sound come first, so the standard services
+    // keep them instead of their headless stand-ins.
+    if (window && !window->Attach(world)) {
+        return 1;
+    }
     engine::InstallStandardServices(world);
     engine::InputSystem& input = engine::InputSystem::Of(world);
     if (!options.input.empty()) {
@@ -140,6 +179,17 @@ int main(int argc, char** argv) {
     if (first == nullptr) {
         std::fprintf(stderr, "stealth: the first scene could not be loaded\n");
         return 1;
+    }
+    if (window) {
+        stealth::WindowHost::RunOptions run;
+        if (options.framesGiven || !options.screenshot.empty()) {
+            run.frames = options.frames;
+        }
+        run.screenshot = options.screenshot;
+        run.record = options.record;
+        const int code = window->Run(world, run);
+        world.SendApplicationQuit();
+        return code;
     }
     for (int i = 0;
          i < options.frames && !world.QuitRequested() && !engine::Application::QuitRequested();

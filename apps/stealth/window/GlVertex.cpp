@@ -1,0 +1,58 @@
+#include "apps/stealth/window/GlVertex.h"
+
+#include <cstddef>
+
+namespace stealth {
+
+void ConfigureVertexLayout() {
+    constexpr auto stride = static_cast<GLsizei>(sizeof(GlVertex));
+    const auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GlVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GlVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GlVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GlVertex, color)));
+}
+
+GlStreamBuffer::GlStreamBuffer()
+    : vao_(MakeVertexArray()), vertices_(MakeBuffer()), indices_(MakeBuffer()) {
+    glBindVertexArray(vao_.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, vertices_.Id());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.Id());
+    ConfigureVertexLayout();
+    glBindVertexArray(0);
+}
+
+void GlStreamBuffer::Upload(std::span<const GlVertex> vertices,
+                            std::span<const std::uint32_t> indices) {
+    glBindVertexArray(vao_.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, vertices_.Id());
+    // A fresh store each time: the driver need not wait for the last draw.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()),
+                 indices.data(), GL_STREAM_DRAW);
+}
+
+void GlStreamBuffer::DrawRange(std::size_t firstIndex, std::size_t count) const {
+    if (count == 0) {
+        return;
+    }
+    glBindVertexArray(vao_.Id());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(firstIndex * sizeof(std::uint32_t)));
+}
+
+void GlStreamBuffer::Draw(std::span<const GlVertex> vertices,
+                          std::span<const std::uint32_t> indices) {
+    if (indices.empty() || vertices.empty()) {
+        return;
+    }
+    Upload(vertices, indices);
+    DrawRange(0, indices.size());
+}
+
+}  // namespace stealth

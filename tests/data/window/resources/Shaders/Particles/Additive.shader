@@ -1,0 +1,1 @@
+{"renderQueue": 3000}

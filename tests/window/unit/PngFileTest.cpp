@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "apps/stealth/window/PngFile.h"
+#include "engine/core/LogCapture.h"
+
+namespace stealth {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PngFileTest : public ::testing::Test {
+protected:
+    PngFileTest()
+        : folder(fs::temp_directory_path() / ("stealth-png-" + std::to_string(::getpid()))) {
+        fs::create_directories(folder);
+    }
+    ~PngFileTest() override { fs::remove_all(folder); }
+
+    fs::path folder;
+    engine::LogCapture log;
+};
+
+TEST_F(PngFileTest, APictureComesBackAsItWasWrittenBottomRowFirst) {
+    RgbaImage image;
+    image.width = 3;
+    image.height = 2;
+    for (int i = 0; i < 6; ++i) {
+        const auto v = static_cast<std::uint8_t>(i * 40);
+        image.pixels.insert(image.pixels.end(), {v, static_cast<std::uint8_t>(255 - v), 7,
+                                                 static_cast<std::uint8_t>(100 + i)});
+    }
+    const fs::path file = folder / "small.png";
+    ASSERT_TRUE(PngFile::Write(file, image));
+    EXPECT_FALSE(fs::exists(folder / "small.png.part"));
+    const std::optional<RgbaImage> read = PngFile::Read(file);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->width, 3);
+    EXPECT_EQ(read->height, 2);
+    EXPECT_EQ(read->pixels, image.pixels);
+}
+
+TEST_F(PngFileTest, BadFilesAreErrorsNamingThem) {
+    const fs::path text = folder / "not-a-picture.png";
+    std::ofstream(text) << "hello";
+    EXPECT_FALSE(PngFile::Read(text).has_value());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "not-a-picture.png"));
+
+    EXPECT_FALSE(PngFile::Read(folder / "missing.png").has_value());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "missing.png"));
+
+    RgbaImage wrong;
+    wrong.width = 2;
+    wrong.height = 2;
+    wrong.pixels.resize(3);
+    EXPECT_FALSE(PngFile::Write(folder / "wrong.png", wrong));
+    EXPECT_FALSE(fs::exists(folder / "wrong.png"));
+
+    RgbaImage one;
+    one.width = 1;
+    one.height = 1;
+    one.pixels = {1, 2, 3, 4};
+    EXPECT_FALSE(PngFile::Write(folder / "no-such-folder" / "one.png", one));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "one.png"));
+}
+
+}  // namespace
+}  // namespace stealth
