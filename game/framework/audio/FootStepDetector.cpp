@@ -58,8 +58,6 @@ void FootStepDetector::FootStep(const engine::AnimationEvent& event) {
 
 void FootStepDetector::ParseStep(std::string_view parameter, const std::string& defaultGroup,
                                  std::string& leg, std::string& group) {
-    leg = "L";
-    group = defaultGroup;
     std::vector<std::string_view> parts;
     for (std::size_t start = 0; start <= parameter.size();) {
         const std::size_t end = std::min(parameter.find('_', start), parameter.size());
@@ -68,10 +66,8 @@ void FootStepDetector::ParseStep(std::string_view parameter, const std::string& 
         }
         start = end + 1;
     }
-    if (!parts.empty()) {
-        leg = parts[0];
-    }
-    if (parts.size() > 1) {
-        group = parts[1];
-    }
+    // Built as new strings and moved in: assigning short literals in place
+    // trips a false overlap warning of the optimiser.
+    leg = std::string(parts.empty() ? std::string_view("L") : parts[0]);
+    group = parts.size() > 1 ? std::string(parts[1]) : std::string(defaultGroup);
 }
