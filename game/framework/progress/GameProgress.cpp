@@ -8,6 +8,8 @@
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
 #include "engine/serialization/AtomicFile.h"
+#include "game/framework/app/ApplicationManager.h"
+#include "game/framework/app/MissionsLink.h"
 
 namespace {
 
@@ -47,6 +49,14 @@ LevelProgress& GameProgress::GetLevel(std::int32_t index) {
     }
     levels.push_back(LevelProgress{index, false, {}});
     return levels.back();
+}
+
+void GameProgress::OnLevelComplete() {
+    const IQuestRunner* runner = MissionsLink::QuestRunner();
+    const std::vector<bool> mask =
+        runner != nullptr ? runner->ObjectiveMask() : std::vector<bool>(ObjectiveCount, false);
+    SetLevelProgress(ApplicationManager::currentLevel().index(), mask);
+    (void)SaveProgress();
 }
 
 void GameProgress::SetLevelProgress(std::int32_t index, const std::vector<bool>& objectiveMask) {

@@ -42,6 +42,9 @@ public:
     // A mask of another length is OR-ed over the flags both have, with a warning.
     // An entry read from a file with another number of flags fails the load.
     static void SetLevelProgress(std::int32_t index, const std::vector<bool>& objectiveMask);
+    // Records the won level: the selected level's index with the mission
+    // runner's objective flags (none achieved without a runner), then saves.
+    static void OnLevelComplete();
     // Writes the record in use; a failure is the warning "Failed saving progress to {0}".
     static bool SaveProgress();
     // Reads the file: a missing one gives the defaults quietly, an unreadable

@@ -7,6 +7,7 @@
 #include "engine/assets/GraphFields.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
+#include "engine/platform/Application.h"
 #include "engine/serialization/AtomicFile.h"
 
 namespace Ostrel::GameSave {
@@ -100,11 +101,12 @@ std::int32_t SaveData::lastSaved() const {
     if (level == nullptr) {
         return 0;
     }
-    std::error_code error;
-    if (!level->fileName.empty() && !std::filesystem::exists(level->fileName, error)) {
-        return 0;
+    if (level->fileName.empty()) {
+        return _lastSaved;
     }
-    return _lastSaved;
+    const std::string path = CheckpointPath(level->fileName);
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(path, error) ? _lastSaved : 0;
 }
 
 bool SaveData::Save(const std::string& fileName) const {
@@ -135,12 +137,27 @@ SaveData SaveData::Load(const std::string& fileName, const std::function<void()>
     return SaveData{};
 }
 
+std::string SaveData::CheckpointPath(const std::string& fileName) {
+    const std::string name = std::filesystem::path(fileName).filename().string();
+    if (!name.starts_with("save_")) {
+        return {};
+    }
+    return engine::Application::PersistentDataPath() + "/" + name;
+}
+
 void SaveData::SafeDeleteFile(const std::string& fileName) {
     if (fileName.empty()) {
         return;
     }
+    const std::string path = CheckpointPath(fileName);
+    if (path.empty()) {
+        engine::Debug::LogWarningFormat(
+            "The save index names {0}, which is not a checkpoint file; it is not deleted",
+            fileName);
+        return;
+    }
     std::error_code ignored;
-    std::filesystem::remove(fileName, ignored);
+    std::filesystem::remove(path, ignored);
 }
 
 }  // namespace Ostrel::GameSave

@@ -54,8 +54,16 @@ public:
     // nothing is logged.
     [[nodiscard]] static SaveData Load(const std::string& fileName,
                                        const std::function<void()>& onNewSaveData = {});
-    // Deletes a file, ignoring every error; nothing for an empty name.
+    // Deletes a checkpoint file, ignoring every error; nothing for an empty
+    // name. Only the file of that name in the persistent data folder is
+    // touched, and only when the name begins with "save_": the index is read
+    // from disk, so a path in it is never used as it stands (a warning names
+    // a refused one).
     static void SafeDeleteFile(const std::string& fileName);
+    // Where the checkpoint an entry names lives: the persistent data folder +
+    // "/" + the entry's file name (its last path part) when that name begins
+    // with "save_"; "" otherwise.
+    [[nodiscard]] static std::string CheckpointPath(const std::string& fileName);
 };
 
 }  // namespace Ostrel::GameSave

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/serialization/Base64.h"
 #include "engine/serialization/nrbf/GraphReader.h"
+#include "game/framework/app/GameManager.h"
 #include "game/framework/app/TimeManager.h"
 #include "game/framework/save/ASaveSerializable.h"
 #include "game/framework/save/ComponentSavedSerializer.h"
@@ -280,6 +281,9 @@ class LevelCheckpoints : public Checkpoints {
 protected:
     void SetUp() override {
         Checkpoints::SetUp();
+        // Gates are restored into the scene that holds the level driver; it
+        // stays disabled, so the level is never prepared.
+        Make("Level").AddComponent<Ostrel::GameManager>().SetEnabled(false);
         GameObject& guard = Make("Guard");
         guard.AddComponent<Marker>();
         body = &Make("Body", &guard).AddComponent<Crate>();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/LogCapture.h"
+#include "engine/platform/Application.h"
 #include "engine/serialization/AtomicFile.h"
 #include "engine/serialization/nrbf/GraphReader.h"
 #include "engine/serialization/nrbf/GraphWriter.h"
@@ -26,8 +27,12 @@ protected:
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
+        engine::Application::SetPersistentDataPath(folder.string());
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override {
+        engine::Application::SetPersistentDataPath("");
+        fs::remove_all(folder);
+    }
 
     std::string File(const std::string& name) {
         const std::string path = (folder / name).string();
@@ -78,8 +83,8 @@ TEST_F(SaveIndex, ASecondSubLevelReplacesTheFirstsFile) {
 
 TEST_F(SaveIndex, ValidateKeepsTheFirstEntryOfALevel) {
     SaveData data;
-    const std::string kept = File("a.data");
-    const std::string dropped = File("b.data");
+    const std::string kept = File("save_1.data");
+    const std::string dropped = File("save_1_1.data");
     data.levels = {{1, 0, kept}, {1, 1, dropped}, {2, 0, ""}};
     data.Validate();
     EXPECT_EQ(Indices(data), (std::vector<std::int32_t>{1, 2}));
@@ -95,6 +100,43 @@ TEST_F(SaveIndex, AFileRemovedOutsideTheGameIsNotTheLastSaved) {
     EXPECT_EQ(data.lastSaved(), 2);
     fs::remove(file);
     EXPECT_EQ(data.lastSaved(), 0);
+}
+
+// The index is read from disk: whatever path an entry names, only the file of
+// that name in the data folder is deleted, and only when it is a checkpoint.
+TEST_F(SaveIndex, OnlyCheckpointFilesOfTheDataFolderAreEverDeleted) {
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "save_4.data") << "someone else's";
+    std::ofstream(elsewhere / "notes.txt") << "keep me";
+    const std::string own = File("save_4.data");
+    File("settings.data");
+    struct Case {
+        std::string named;           // the path the index entry holds
+        std::vector<fs::path> gone;  // deleted by Delete
+        bool warned;
+    };
+    const std::vector<Case> cases = {
+        {(elsewhere / "save_4.data").string(), {own}, false},
+        {(elsewhere / "notes.txt").string(), {}, true},
+        {(folder / "settings.data").string(), {}, true},
+        {(folder / "sub" / ".." / ".." / "victim").string(), {}, true},
+        {"save.db", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        std::ofstream(own) << "checkpoint";
+        SaveData data;
+        data.levels = {{4, 0, c.named}};
+        engine::LogCapture log;
+        data.Delete(4);
+        EXPECT_TRUE(data.levels.empty());
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), c.warned ? 1u : 0u);
+        EXPECT_EQ(fs::exists(own), c.gone.empty());
+        EXPECT_TRUE(fs::exists(elsewhere / "save_4.data"));
+        EXPECT_TRUE(fs::exists(elsewhere / "notes.txt"));
+        EXPECT_TRUE(fs::exists(folder / "settings.data"));
+    }
 }
 
 TEST_F(SaveIndex, TheIndexFileRoundTripsWithItsMemberNames) {
