@@ -1,6 +1,8 @@
 // The game's program. Headless, it loads the build list from the content
-// folder, opens the boot scene (or the one asked for) and runs a number of
-// frames of 1/30 s as fast as it can, so a run repeats exactly for a seed.
+// folder, starts the application, opens the boot scene (or the one asked
+// for) and runs a number of frames of 1/30 s as fast as it can, so a run
+// repeats exactly for a seed and an input file. Afterwards it tells in plain
+// words what happened.
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "apps/stealth/FlowDriver.h"
+#include "apps/stealth/FlowReport.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
@@ -18,6 +22,8 @@
 #include "engine/platform/Localization.h"
 #include "engine/platform/StandardServices.h"
 #include "engine/scene/SceneManager.h"
+#include "game/framework/app/ApplicationManager.h"
+#include "game/framework/progress/Statistics.h"
 
 namespace {
 
@@ -28,12 +34,15 @@ struct Options {
     std::string content;
     std::string input;
     int seed = 0;
+    engine::LogLevel logLevel = engine::LogLevel::Info;
+    stealth::FlowDriver::Options flow;
 };
 
 void PrintUsage() {
     std::puts(
         "usage: stealth [--headless] [--frames N] [--data DIR] [--scene NAME] [--seed N]\n"
-        "               [--content DIR] [--input FILE]\n"
+        "               [--content DIR] [--input FILE] [--log-level LEVEL]\n"
+        "               [--press-start] [--press-menu] [--dev-end win|lose[@SECONDS]]\n"
         "  --headless      run without a window (the only mode so far)\n"
         "  --frames N      frames of 1/30 s to run, then exit (default 60)\n"
         "  --data DIR      folder for settings, progress and saves\n"
@@ -44,12 +53,55 @@ void PrintUsage() {
         "                  content folder of the source tree)\n"
         "  --input FILE    replay the timed input events of FILE (a recorded input file),\n"
         "                  frame by frame from the first frame\n"
+        "  --log-level L   the console's level: debug, info (default), warning, error;\n"
+        "                  debug shows every step of scene changes with the flags\n"
+        "  --press-start   press the loading screen's start button once the level is ready\n"
+        "  --press-menu    press the end panel's menu button once a win or lose panel shows\n"
+        "  --dev-end W     development aid: the level's mission succeeds (win) or fails\n"
+        "                  (lose) SECONDS of play after the level starts (default 3)\n"
         "  --help          this text");
 }
 
 bool ParseInt(std::string_view text, int& out) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
     return error == std::errc{} && end == text.data() + text.size();
+}
+
+bool ParseLevel(std::string_view text, engine::LogLevel& out) {
+    constexpr std::pair<std::string_view, engine::LogLevel> kLevels[] = {
+        {"debug", engine::LogLevel::Debug},
+        {"info", engine::LogLevel::Info},
+        {"warning", engine::LogLevel::Warning},
+        {"error", engine::LogLevel::Error}};
+    for (const auto& [name, level] : kLevels) {
+        if (text == name) {
+            out = level;
+            return true;
+        }
+    }
+    return false;
+}
+
+// "win", "lose", "win@5", "lose@0.5".
+bool ParseMissionEnd(std::string_view text, stealth::FlowDriver::MissionEnd& out) {
+    const auto at = text.find('@');
+    const std::string_view which = text.substr(0, at);
+    if (which != "win" && which != "lose") {
+        return false;
+    }
+    out.win = which == "win";
+    if (at == std::string_view::npos) {
+        return true;
+    }
+    const std::string_view seconds = text.substr(at + 1);
+    float value = 0;
+    const auto [end, error] =
+        std::from_chars(seconds.data(), seconds.data() + seconds.size(), value);
+    if (error != std::errc{} || end != seconds.data() + seconds.size() || value < 0) {
+        return false;
+    }
+    out.afterSeconds = value;
+    return true;
 }
 
 // 0: go on; otherwise the exit code.
@@ -82,6 +134,22 @@ int Parse(int argc, char** argv, Options& options) {
             options.content = argv[++i];
         } else if (arg == "--input" && hasValue) {
             options.input = argv[++i];
+        } else if (arg == "--log-level" && hasValue) {
+            if (!ParseLevel(argv[++i], options.logLevel)) {
+                std::fprintf(stderr, "stealth: --log-level needs debug, info, warning or error\n");
+                return 2;
+            }
+        } else if (arg == "--press-start") {
+            options.flow.pressStart = true;
+        } else if (arg == "--press-menu") {
+            options.flow.pressMenu = true;
+        } else if (arg == "--dev-end" && hasValue) {
+            stealth::FlowDriver::MissionEnd end;
+            if (!ParseMissionEnd(argv[++i], end)) {
+                std::fprintf(stderr, "stealth: --dev-end needs win or lose, optionally @SECONDS\n");
+                return 2;
+            }
+            options.flow.end = end;
         } else {
             std::fprintf(stderr, "stealth: unknown or incomplete argument '%s'\n", argv[i]);
             PrintUsage();
@@ -112,12 +180,14 @@ int main(int argc, char** argv) {
     if (!options.data.empty()) {
         engine::Application::SetPersistentDataPath(options.data);
     }
+    engine::Debug::SetConsoleLevel(options.logLevel);
     engine::Random::Shared().InitState(options.seed);
     engine::Resources::SetRoot(content / "resources");
     engine::Localization::SetFolder(content);  // reads its "localization" folder
 
     engine::World world;
     engine::InstallStandardServices(world);
+    stealth::FlowReport report(world);
     engine::InputSystem& input = engine::InputSystem::Of(world);
     if (!options.input.empty()) {
         auto script = engine::InputScript::Load(options.input);
@@ -135,18 +205,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stealth: no scenes to run in %s\n", (content / "build.json").c_str());
         return 1;
     }
-    engine::Scene* first =
-        options.scene.empty() ? scenes.LoadScene(0) : scenes.LoadScene(options.scene);
+    const std::string firstScene =
+        options.scene.empty() ? scenes.BuildList().front() : options.scene;
+    ApplicationManager::Init(firstScene);
+    engine::Scene* first = scenes.LoadScene(firstScene);
     if (first == nullptr) {
         std::fprintf(stderr, "stealth: the first scene could not be loaded\n");
         return 1;
     }
+    Statistics::Init();
+    stealth::FlowDriver driver(options.flow);
     for (int i = 0;
          i < options.frames && !world.QuitRequested() && !engine::Application::QuitRequested();
          ++i) {
         world.Step(1.0f / 30.0f);
+        driver.AfterFrame(world);
     }
     world.SendApplicationQuit();
+    report.Print(stdout);
 
     std::string loaded;
     for (engine::Scene* scene : world.LoadedScenes()) {

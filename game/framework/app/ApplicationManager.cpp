@@ -242,10 +242,13 @@ bool ApplicationManager::IsChangingScene() {
 }
 
 void ApplicationManager::LogStep(std::string_view step) {
+    engine::World* world = engine::World::CurrentOrNull();
+    const double now = world != nullptr ? world->GetClock().UnscaledTime() : 0.0;
     engine::Debug::LogDebugFormat(
-        "Scene change: {0} [CanStartLevel={1} FinishLoadScene={2} IsLoading={3} timeScale={4}]",
+        "Scene change: {0} [CanStartLevel={1} FinishLoadScene={2} IsLoading={3} timeScale={4} "
+        "t={5:0.000}]",
         step, YesNo(CanStartLevel), YesNo(FinishLoadScene), YesNo(IsLoading),
-        engine::Time::TimeScale());
+        engine::Time::TimeScale(), now);
 }
 
 void ApplicationManager::Silence(float seconds, std::string_view snapshot) {

@@ -109,8 +109,8 @@ public:
     // and the warning "Failed to load prefab "{0}"", when it is missing.
     static engine::GameObject* InstantiateSingletonPrefab(std::string_view prefabName);
 
-    // Writes a debug line "Scene change: {step} [flags]" with the flags and
-    // the time scale.
+    // Writes a debug line "Scene change: {step} [flags]" with the flags, the
+    // time scale and the unscaled time ("t=1.633").
     static void LogStep(std::string_view step);
 
     // Every static back to its start value (tests).

@@ -209,7 +209,7 @@ std::vector<std::string> SceneFlow::Steps(const engine::LogCapture& log) {
 
 std::string SceneFlow::FlagsAt(const engine::LogCapture& log, const std::string& step) {
     static const std::regex kFlags(
-        R"(^Scene change: (.*) \[CanStartLevel=(\w+) FinishLoadScene=(\w+) IsLoading=(\w+) timeScale=([0-9.]+)\]$)");
+        R"(^Scene change: (.*) \[CanStartLevel=(\w+) FinishLoadScene=(\w+) IsLoading=(\w+) timeScale=([0-9.]+) t=[0-9.]+\]$)");
     for (const engine::LogEntry& entry : log.Entries()) {
         std::smatch match;
         if (std::regex_match(entry.message, match, kFlags) &&
