@@ -35,6 +35,8 @@ namespace {
 
 constexpr std::string_view kInputManagerPrefab = "Input/InputManager";
 constexpr std::string_view kArsenalType = "Ostrel.Weapon.Arsenal";
+// Seconds of the mixer's move to silence; the change waits a third of it.
+constexpr float kTransitToSilence = 3.0f;
 
 // The selection of a program without a level catalogue: nothing can be
 // selected, so every navigation ends in the main menu.
@@ -97,6 +99,13 @@ void ReloadArsenal() {
             return;
         }
     }
+}
+
+// A wait for a scene load or unload to finish. Routines keep it in a named
+// awaiter: GCC 12 destroys the captures of a lambda written inside a
+// co_await expression twice, which would release the operation twice.
+engine::WaitUntil Finished(std::shared_ptr<engine::AsyncOperation> op) {
+    return engine::WaitUntil([op = std::move(op)] { return op->IsDone(); });
 }
 
 // Ends a change however its routine ends: finished, stopped with its host,
@@ -275,7 +284,45 @@ engine::Routine ApplicationManager::LoadHeavySceneTask(std::string name, bool as
     if (continuing) {
         co_await CarryOver(characterStream);
     }
+    const double started = HoldTheGame();
+    engine::SceneManager& scenes = engine::SceneManager::Current();
+    if (asynchronus) {
+        auto op = scenes.LoadSceneAsync(LoadingSceneName, engine::LoadSceneMode::Additive);
+        engine::WaitUntil finished = Finished(op);
+        co_await finished;
+        if (engine::Scene* loading = scenes.GetSceneByName(LoadingSceneName)) {
+            (void)scenes.SetActiveScene(*loading);
+        }
+        LogStep(engine::Format("{0} added and made active", LoadingSceneName));
+        co_await engine::NextFrame{};
+    }
+    co_await engine::WaitUntil([started] {
+        return engine::World::Current().GetClock().UnscaledTime() - started >
+               kTransitToSilence / 3.0f;
+    });
+    LogStep("1 s of silence passed");
+    if (asynchronus) {
+        co_await UnloadAllButLoading();
+    }
+    ClearTheLevel();
+    if (asynchronus) {
+        co_await OpenBehindLoadingScreen(name, continuing, characterStream);
+    } else {
+        (void)scenes.LoadScene(name, engine::LoadSceneMode::Single);
+        engine::SceneManager::ReleaseUnusedAssets();
+        LogStep(engine::Format("{0} loaded as the only scene", name));
+    }
+    engine::Time::SetTimeScale(1.0f);
+    LogStep("time scale 1");
+    if (continuing) {
+        co_await engine::NextFrame{};
+        Ostrel::GameSave::SaveManager::Save(false);
+        LogStep("checkpoint of the new sub-scene requested");
+    }
+    LogStep(engine::Format("done: {0}", name));
+}
 
+double ApplicationManager::HoldTheGame() {
     if (InterfaceLink::SetSelectionFrameActive) {
         InterfaceLink::SetSelectionFrameActive(false);
     }
@@ -286,74 +333,46 @@ engine::Routine ApplicationManager::LoadHeavySceneTask(std::string name, bool as
     CanStartLevel = false;
     engine::Time::SetTimeScale(0.0f);
     LogStep("selection cleared, level held, time scale 0");
-
     const double started = engine::World::Current().GetClock().UnscaledTime();
-    constexpr float transitToSilence = 3.0f;
-    Silence(transitToSilence, "Silence");
+    Silence(kTransitToSilence, "Silence");
     SoundLink::Call(SoundLink::Cleanup);
     LogStep("sound players cleaned up");
+    return started;
+}
 
-    engine::SceneManager& scenes = engine::SceneManager::Current();
-    if (asynchronus) {
-        auto op = scenes.LoadSceneAsync(LoadingSceneName, engine::LoadSceneMode::Additive);
-        co_await engine::WaitUntil([op] { return op->IsDone(); });
-        if (engine::Scene* loading = scenes.GetSceneByName(LoadingSceneName)) {
-            (void)scenes.SetActiveScene(*loading);
-        }
-        LogStep(engine::Format("{0} added and made active", LoadingSceneName));
-        co_await engine::NextFrame{};
-    }
-    co_await engine::WaitUntil([started] {
-        return engine::World::Current().GetClock().UnscaledTime() - started >
-               transitToSilence / 3.0f;
-    });
-    LogStep("1 s of silence passed");
-    if (asynchronus) {
-        co_await UnloadAllButLoading();
-    }
-
+void ApplicationManager::ClearTheLevel() {
     Statistics::LevelStatisticsData.Data.clear();
     for (engine::AudioSource* source : engine::FindObjectsOfType<engine::AudioSource>()) {
         source->Stop();
     }
     Silence(0.0f, "Station");
     LogStep("level statistics cleared, audio sources stopped");
+}
 
-    if (!asynchronus) {
-        (void)scenes.LoadScene(name, engine::LoadSceneMode::Single);
-        engine::SceneManager::ReleaseUnusedAssets();
-        LogStep(engine::Format("{0} loaded as the only scene", name));
-    } else {
-        co_await LoadLevelBehindLoadingScreen(name);
-        if (continuing) {
-            RestoreCarriedOver(characterStream);
-        }
-        FinishLoadScene = true;
-        LogStep("FinishLoadScene set");
-        if (Ostrel::GameSave::SaveManager::IsLoading) {
-            co_await engine::WaitWhile([] { return Ostrel::GameSave::SaveManager::IsLoading; });
-            LogStep("checkpoint restore finished");
-        }
-        if (!CanStartLevel) {
-            co_await engine::WaitUntil([] { return CanStartLevel; });
-        }
-        LogStep("the level may run");
-        if (engine::Scene* loading = scenes.GetSceneByName(LoadingSceneName)) {
-            auto op = scenes.UnloadSceneAsync(*loading);
-            co_await engine::WaitUntil([op] { return op->IsDone(); });
-        }
-        engine::SceneManager::ReleaseUnusedAssets();
-        LogStep(engine::Format("{0} unloaded", LoadingSceneName));
-    }
-
-    engine::Time::SetTimeScale(1.0f);
-    LogStep("time scale 1");
+engine::Routine ApplicationManager::OpenBehindLoadingScreen(
+    std::string name, bool continuing, const std::vector<std::byte>& characterStream) {
+    co_await LoadLevelBehindLoadingScreen(name);
     if (continuing) {
-        co_await engine::NextFrame{};
-        Ostrel::GameSave::SaveManager::Save(false);
-        LogStep("checkpoint of the new sub-scene requested");
+        RestoreCarriedOver(characterStream);
     }
-    LogStep(engine::Format("done: {0}", name));
+    FinishLoadScene = true;
+    LogStep("FinishLoadScene set");
+    if (Ostrel::GameSave::SaveManager::IsLoading) {
+        co_await engine::WaitWhile([] { return Ostrel::GameSave::SaveManager::IsLoading; });
+        LogStep("checkpoint restore finished");
+    }
+    if (!CanStartLevel) {
+        co_await engine::WaitUntil([] { return CanStartLevel; });
+    }
+    LogStep("the level may run");
+    engine::SceneManager& scenes = engine::SceneManager::Current();
+    if (engine::Scene* loading = scenes.GetSceneByName(LoadingSceneName)) {
+        auto op = scenes.UnloadSceneAsync(*loading);
+        engine::WaitUntil finished = Finished(op);
+        co_await finished;
+    }
+    engine::SceneManager::ReleaseUnusedAssets();
+    LogStep(engine::Format("{0} unloaded", LoadingSceneName));
 }
 
 engine::Routine ApplicationManager::CarryOver(std::vector<std::byte>& characterStream) {
@@ -387,7 +406,8 @@ engine::Routine ApplicationManager::UnloadAllButLoading() {
         }
         const std::string unloaded = scene->Name();
         auto op = scenes.UnloadSceneAsync(*scene);
-        co_await engine::WaitUntil([op] { return op->IsDone(); });
+        engine::WaitUntil finished = Finished(op);
+        co_await finished;
         LogStep(engine::Format("{0} unloaded", unloaded));
     }
     if (scenes.SceneCount() != 1) {
@@ -402,7 +422,8 @@ engine::Routine ApplicationManager::LoadLevelBehindLoadingScreen(std::string nam
     LogStep(engine::Format("loading {0} behind the loading screen", name));
     engine::SceneManager& scenes = engine::SceneManager::Current();
     auto op = scenes.LoadSceneAsync(name, engine::LoadSceneMode::Additive);
-    co_await engine::WaitUntil([op] { return op->IsDone(); });
+    engine::WaitUntil finished = Finished(op);
+    co_await finished;
     if (engine::Scene* level = engine::World::Current().FindScene(op->SceneHandle());
         level != nullptr && op->Succeeded()) {
         (void)scenes.SetActiveScene(*level);

@@ -119,6 +119,12 @@ public:
 private:
     static engine::Routine LoadHeavySceneTask(std::string name, bool asynchronus, bool continuing);
     static engine::Routine CarryOver(std::vector<std::byte>& characterStream);
+    // Clears the selection, holds the level and the time, begins the silence
+    // and cleans up the sound players; the unscaled time it began.
+    static double HoldTheGame();
+    static void ClearTheLevel();
+    static engine::Routine OpenBehindLoadingScreen(std::string name, bool continuing,
+                                                   const std::vector<std::byte>& characterStream);
     static engine::Routine UnloadAllButLoading();
     static engine::Routine LoadLevelBehindLoadingScreen(std::string name);
     static void RestoreCarriedOver(const std::vector<std::byte>& characterStream);

@@ -11,8 +11,10 @@ struct MixerState {
     std::shared_ptr<engine::AudioMixer> mixer;
 };
 
+// Never destroyed: the mixer is an engine asset, and the engine's own
+// registries end before this library's statics would at the program's exit.
 MixerState& State() {
-    static MixerState state;
+    static MixerState& state = *new MixerState;
     return state;
 }
 
