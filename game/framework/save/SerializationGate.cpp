@@ -1,5 +1,7 @@
 #include "game/framework/save/SerializationGate.h"
 
+#include <limits>
+
 #include <exception>
 #include <utility>
 
@@ -80,6 +82,9 @@ void Collect(engine::GameObject& object, const engine::GameObject& gateObject,
 }  // namespace
 
 void SerializationGate::Awake() {
+    if (myID == -1 && nextRunTimeID_ > std::numeric_limits<std::int32_t>::min()) {
+        myID = nextRunTimeID_--;
+    }
     CollectComponents();
 }
 

@@ -27,7 +27,10 @@ class SerializationGate : public engine::Behaviour, public ScoreManager::IRecogn
 public:
     static constexpr std::string_view PrefabRoot = "PrefabRoot";
 
-    // The save id authored with the level; -1 until one is given.
+    // The save id authored with the level (0 and up); -1 until one is given.
+    // A gate that wakes without one (made while playing, from a template
+    // without an id) takes a run-time id of its own, -2 and down, so two
+    // such gates never share an id and none takes an authored one.
     std::int32_t myID = -1;
     // A gate with this set is never written.
     bool DontSerialize = false;
@@ -64,4 +67,7 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    static inline std::int32_t nextRunTimeID_ = -2;
 };
