@@ -53,11 +53,15 @@ TEST_F(Score, EachTargetCountsOncePerScoreType) {
     EXPECT_EQ(result.Summ, 100);
     EXPECT_EQ(score->GetResult("Never").Summ, 0);
 
-    // Targets sharing the token -1 count once in all, gates without an id too.
+    // Targets sharing the token -1 count once in all. A gate made without an
+    // id takes a run-time id of its own, so it counts apart from them.
     score->FireCustomScore("Secret", ScoreManager::SinleItem);
+    score->FireCustomScore("Secret", ScoreManager::SinleItem);
+    EXPECT_EQ(score->GetCount("Secret"), 1);
     SerializationGate& gate = world.CreateGameObject("Gate").AddComponent<SerializationGate>();
     score->FireCustomScore("Secret", gate);
-    EXPECT_EQ(score->GetCount("Secret"), 1);
+    score->FireCustomScore("Secret", gate);
+    EXPECT_EQ(score->GetCount("Secret"), 2);
 }
 
 TEST_F(Score, TheTotalNeverGoesBelowZero) {
