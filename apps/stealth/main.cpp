@@ -1,8 +1,9 @@
-// The game's program. It loads the build list from the content folder and
-// opens the boot scene (or the one asked for). In a window (the default
-// when a display exists) it runs in real time until closed; headless it
-// runs a number of frames of 1/30 s as fast as it can, so a run repeats
-// exactly for a seed.
+// The game's program. It loads the build list from the content folder,
+// starts the application and opens the boot scene (or the one asked for).
+// In a window (the default when a display exists) it runs in real time until
+// closed; headless it runs a number of frames of 1/30 s as fast as it can, so
+// a run repeats exactly for a seed and an input file, and afterwards tells in
+// plain words what happened.
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "apps/stealth/FlowDriver.h"
+#include "apps/stealth/FlowReport.h"
 #include "apps/stealth/window/WindowHost.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
@@ -22,6 +25,8 @@
 #include "engine/platform/Localization.h"
 #include "engine/platform/StandardServices.h"
 #include "engine/scene/SceneManager.h"
+#include "game/framework/app/ApplicationManager.h"
+#include "game/framework/progress/Statistics.h"
 
 namespace {
 
@@ -36,12 +41,16 @@ struct Options {
     std::string input;
     std::string record;
     int seed = 0;
+    engine::LogLevel logLevel = engine::LogLevel::Info;
+    stealth::FlowDriver::Options flow;
 };
 
 void PrintUsage() {
     std::puts(
         "usage: stealth [--headless] [--frames N] [--data DIR] [--scene NAME] [--seed N]\n"
         "               [--content DIR] [--input FILE] [--screenshot FILE] [--record FILE]\n"
+        "               [--log-level LEVEL] [--press-start] [--press-menu]\n"
+        "               [--dev-end win|lose[@SECONDS]]\n"
         "  --headless      run without a window (the default when there is no display)\n"
         "  --frames N      frames to run, then exit (headless: frames of 1/30 s, default 60;\n"
         "                  in a window: until it is closed unless given)\n"
@@ -57,12 +66,55 @@ void PrintUsage() {
         "                  PNG file F\n"
         "  --record FILE   in a window, write the session's input to FILE when it ends (for\n"
         "                  --input)\n"
+        "  --log-level L   the console's level: debug, info (default), warning, error;\n"
+        "                  debug shows every step of scene changes with the flags\n"
+        "  --press-start   press the loading screen's start button once the level is ready\n"
+        "  --press-menu    press the end panel's menu button once a win or lose panel shows\n"
+        "  --dev-end W     development aid: the level's mission succeeds (win) or fails\n"
+        "                  (lose) SECONDS of play after the level starts (default 3)\n"
         "  --help          this text");
 }
 
 bool ParseInt(std::string_view text, int& out) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
     return error == std::errc{} && end == text.data() + text.size();
+}
+
+bool ParseLevel(std::string_view text, engine::LogLevel& out) {
+    constexpr std::pair<std::string_view, engine::LogLevel> kLevels[] = {
+        {"debug", engine::LogLevel::Debug},
+        {"info", engine::LogLevel::Info},
+        {"warning", engine::LogLevel::Warning},
+        {"error", engine::LogLevel::Error}};
+    for (const auto& [name, level] : kLevels) {
+        if (text == name) {
+            out = level;
+            return true;
+        }
+    }
+    return false;
+}
+
+// "win", "lose", "win@5", "lose@0.5".
+bool ParseMissionEnd(std::string_view text, stealth::FlowDriver::MissionEnd& out) {
+    const auto at = text.find('@');
+    const std::string_view which = text.substr(0, at);
+    if (which != "win" && which != "lose") {
+        return false;
+    }
+    out.win = which == "win";
+    if (at == std::string_view::npos) {
+        return true;
+    }
+    const std::string_view seconds = text.substr(at + 1);
+    float value = 0;
+    const auto [end, error] =
+        std::from_chars(seconds.data(), seconds.data() + seconds.size(), value);
+    if (error != std::errc{} || end != seconds.data() + seconds.size() || value < 0) {
+        return false;
+    }
+    out.afterSeconds = value;
+    return true;
 }
 
 // 0: go on; otherwise the exit code.
@@ -101,6 +153,22 @@ int Parse(int argc, char** argv, Options& options) {
             options.input = argv[++i];
         } else if (arg == "--record" && hasValue) {
             options.record = argv[++i];
+        } else if (arg == "--log-level" && hasValue) {
+            if (!ParseLevel(argv[++i], options.logLevel)) {
+                std::fprintf(stderr, "stealth: --log-level needs debug, info, warning or error\n");
+                return 2;
+            }
+        } else if (arg == "--press-start") {
+            options.flow.pressStart = true;
+        } else if (arg == "--press-menu") {
+            options.flow.pressMenu = true;
+        } else if (arg == "--dev-end" && hasValue) {
+            stealth::FlowDriver::MissionEnd end;
+            if (!ParseMissionEnd(argv[++i], end)) {
+                std::fprintf(stderr, "stealth: --dev-end needs win or lose, optionally @SECONDS\n");
+                return 2;
+            }
+            options.flow.end = end;
         } else {
             std::fprintf(stderr, "stealth: unknown or incomplete argument '%s'\n", argv[i]);
             PrintUsage();
@@ -131,6 +199,7 @@ int main(int argc, char** argv) {
     if (!options.data.empty()) {
         engine::Application::SetPersistentDataPath(options.data);
     }
+    engine::Debug::SetConsoleLevel(options.logLevel);
     engine::Random::Shared().InitState(options.seed);
     engine::Resources::SetRoot(content / "resources");
     engine::Localization::SetFolder(content);  // reads its "localization" folder
@@ -157,6 +226,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::InstallStandardServices(world);
+    stealth::FlowReport report(world);
     engine::InputSystem& input = engine::InputSystem::Of(world);
     if (!options.input.empty()) {
         auto script = engine::InputScript::Load(options.input);
@@ -174,12 +244,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stealth: no scenes to run in %s\n", (content / "build.json").c_str());
         return 1;
     }
-    engine::Scene* first =
-        options.scene.empty() ? scenes.LoadScene(0) : scenes.LoadScene(options.scene);
+    const std::string firstScene =
+        options.scene.empty() ? scenes.BuildList().front() : options.scene;
+    ApplicationManager::Init(firstScene);
+    engine::Scene* first = scenes.LoadScene(firstScene);
     if (first == nullptr) {
         std::fprintf(stderr, "stealth: the first scene could not be loaded\n");
         return 1;
     }
+    Statistics::Init();
     if (window) {
         stealth::WindowHost::RunOptions run;
         if (options.framesGiven || !options.screenshot.empty()) {
@@ -191,12 +264,15 @@ int main(int argc, char** argv) {
         world.SendApplicationQuit();
         return code;
     }
+    stealth::FlowDriver driver(options.flow);
     for (int i = 0;
          i < options.frames && !world.QuitRequested() && !engine::Application::QuitRequested();
          ++i) {
         world.Step(1.0f / 30.0f);
+        driver.AfterFrame(world);
     }
     world.SendApplicationQuit();
+    report.Print(stdout);
 
     std::string loaded;
     for (engine::Scene* scene : world.LoadedScenes()) {

@@ -37,7 +37,10 @@ void WriteConsole(const LogState& state, const LogEntry& entry) {
     if (!state.consoleEnabled.load() || entry.level < state.consoleLevel.load()) {
         return;
     }
-    if (entry.level == LogLevel::Info) {
+    if (entry.level == LogLevel::Debug) {
+        std::fputs("debug: ", stdout);
+    }
+    if (entry.level == LogLevel::Info || entry.level == LogLevel::Debug) {
         std::fwrite(entry.message.data(), 1, entry.message.size(), stdout);
         std::fputc('\n', stdout);
         return;
@@ -50,6 +53,10 @@ void WriteConsole(const LogState& state, const LogEntry& entry) {
 }
 
 }  // namespace
+
+void Debug::LogDebug(std::string_view message) {
+    Write(LogLevel::Debug, message);
+}
 
 void Debug::Log(std::string_view message) {
     Write(LogLevel::Info, message);

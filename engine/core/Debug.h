@@ -19,8 +19,9 @@
 
 namespace engine {
 
-/// Severity of an entry, in increasing order.
-enum class LogLevel { Info, Warning, Error };
+/// Severity of an entry, in increasing order. Debug entries trace what the program does step by
+/// step; the console leaves them out unless its level is lowered to Debug.
+enum class LogLevel { Debug, Info, Warning, Error };
 
 /// One logged message: UTF-8 text without a trailing newline.
 struct LogEntry {
@@ -40,6 +41,7 @@ class Debug {
 public:
     Debug() = delete;
 
+    static void LogDebug(std::string_view message);
     static void Log(std::string_view message);
     static void LogWarning(std::string_view message);
     static void LogError(std::string_view message);
@@ -48,6 +50,10 @@ public:
     static void Write(LogLevel level, std::string_view message);
 
     /// The message is engine::Format(format, args...).
+    template <class... Args>
+    static void LogDebugFormat(std::string_view format, const Args&... args) {
+        Write(LogLevel::Debug, Format(format, args...));
+    }
     template <class... Args>
     static void LogFormat(std::string_view format, const Args&... args) {
         Write(LogLevel::Info, Format(format, args...));
@@ -67,8 +73,9 @@ public:
     /// Unregisters `sink`; nothing happens if it is not registered.
     static void RemoveSink(LogSink& sink);
 
-    /// The console sink writes info to stdout and warnings and errors to stderr, prefixed
-    /// "warning: " and "error: ". It is on by default with level Info.
+    /// The console sink writes info to stdout, debug entries to stdout prefixed "debug: ", and
+    /// warnings and errors to stderr, prefixed "warning: " and "error: ". It is on by default
+    /// with level Info, so debug entries reach only the sinks.
     static void SetConsoleEnabled(bool enabled);
     static bool IsConsoleEnabled();
     /// Entries below `level` are not written to the console (other sinks still get them).

@@ -22,6 +22,7 @@ engine::Color LastLogMessage::ColorOf(engine::LogLevel level) {
             return engine::Color::Red();
         case engine::LogLevel::Warning:
             return engine::Color::Yellow();
+        case engine::LogLevel::Debug:
         case engine::LogLevel::Info:
             break;
     }

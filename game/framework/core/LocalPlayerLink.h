@@ -16,6 +16,13 @@ public:
     virtual ~ILocalPlayer() = default;
     // The character's world position.
     [[nodiscard]] virtual engine::Vector3 PlayerPosition() const = 0;
+    // Its animation stands in the move state: the character has settled and
+    // can be played (a level waits for this behind the loading screen).
+    [[nodiscard]] virtual bool IsInMoveState() const = 0;
+    // Ends the interaction it holds, if any.
+    virtual void InteractEnd() = 0;
+    // Leaves battle mode (aiming); `immidiate` skips the aiming blend.
+    virtual void StopBattleMode(bool immidiate) = 0;
 };
 
 class LocalPlayerLink {
@@ -29,6 +36,12 @@ public:
     [[nodiscard]] static ILocalPlayer* Get();
     // Its position, or none without a player.
     [[nodiscard]] static std::optional<engine::Vector3> Position();
+
+    // Snaps the follow camera onto the player at once (after a level is
+    // prepared or restored). The character layer's follow camera fills it
+    // from a static initialiser (a plain function pointer, set before any
+    // dynamic initialiser runs); while it is empty nothing happens.
+    static inline void (*SnapCameraToTarget)() = nullptr;
 
     static void ResetForTests();
 

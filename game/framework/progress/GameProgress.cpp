@@ -8,7 +8,8 @@
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
 #include "engine/serialization/AtomicFile.h"
-#include "game/framework/progress/AchivementsManager.h"
+#include "game/framework/app/ApplicationManager.h"
+#include "game/framework/app/MissionsLink.h"
 
 namespace {
 
@@ -52,6 +53,14 @@ LevelProgress& GameProgress::GetLevel(std::int32_t index) {
     return levels.back();
 }
 
+void GameProgress::OnLevelComplete() {
+    const IQuestRunner* runner = MissionsLink::QuestRunner();
+    const std::vector<bool> mask =
+        runner != nullptr ? runner->ObjectiveMask() : std::vector<bool>(ObjectiveCount, false);
+    SetLevelProgress(ApplicationManager::currentLevel().index(), mask);
+    (void)SaveProgress();
+}
+
 void GameProgress::SetLevelProgress(std::int32_t index, const std::vector<bool>& objectiveMask) {
     LevelProgress& level = GetLevel(index);
     auto& flags = level.ObjectiveMask;
@@ -62,15 +71,6 @@ void GameProgress::SetLevelProgress(std::int32_t index, const std::vector<bool>&
         flags[i] = flags[i] || objectiveMask[i];
     }
     level.Success = true;
-}
-
-void GameProgress::OnLevelComplete() {
-    if (!AchivementsManager::ObjectivesSource) {
-        return;
-    }
-    const auto objectives = AchivementsManager::ObjectivesSource();
-    SetLevelProgress(objectives.levelIndex, objectives.objectiveMask);
-    (void)SaveProgress();
 }
 
 bool GameProgress::SaveProgress() {

@@ -43,9 +43,8 @@ public:
     // Masks of different lengths (an entry stored by another version) merge
     // bit by bit over the longer one.
     static void SetLevelProgress(std::int32_t index, const std::vector<bool>& objectiveMask);
-    // A won level: its objectives merged in (the running mission's, through
-    // the mission objectives the achievements read), then saved. Nothing
-    // without a running mission.
+    // Records the won level: the selected level's index with the mission
+    // runner's objective flags (none achieved without a runner), then saves.
     static void OnLevelComplete();
     // Writes the record in use; a failure is the warning "Failed saving progress to {0}".
     static bool SaveProgress();

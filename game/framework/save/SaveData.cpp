@@ -101,11 +101,12 @@ std::int32_t SaveData::lastSaved() const {
     if (level == nullptr) {
         return 0;
     }
-    std::error_code error;
-    if (!level->fileName.empty() && !std::filesystem::exists(level->fileName, error)) {
-        return 0;
+    if (level->fileName.empty()) {
+        return _lastSaved;
     }
-    return _lastSaved;
+    const std::string path = CheckpointPath(level->fileName);
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(path, error) ? _lastSaved : 0;
 }
 
 bool SaveData::Save(const std::string& fileName) const {
@@ -136,27 +137,27 @@ SaveData SaveData::Load(const std::string& fileName, const std::function<void()>
     return SaveData{};
 }
 
+std::string SaveData::CheckpointPath(const std::string& fileName) {
+    const std::string name = std::filesystem::path(fileName).filename().string();
+    if (!name.starts_with("save_")) {
+        return {};
+    }
+    return engine::Application::PersistentDataPath() + "/" + name;
+}
+
 void SaveData::SafeDeleteFile(const std::string& fileName) {
     if (fileName.empty()) {
         return;
     }
-    // The index is a file on disk and anything can be written into it: only
-    // a checkpoint file of ours, directly in the persistent data folder, is
-    // ever deleted through it.
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path target = fs::weakly_canonical(fs::path(fileName), error);
-    const fs::path folder =
-        fs::weakly_canonical(fs::path(engine::Application::PersistentDataPath()), error);
-    const std::string name = target.filename().string();
-    if (error || target.parent_path() != folder || name.rfind("save_", 0) != 0 ||
-        fs::is_symlink(fs::path(fileName), error)) {
+    const std::string path = CheckpointPath(fileName);
+    if (path.empty()) {
         engine::Debug::LogWarningFormat(
-            "Not deleting {0}: only checkpoint files in the persistent data folder are deleted",
+            "The save index names {0}, which is not a checkpoint file; it is not deleted",
             fileName);
         return;
     }
-    fs::remove(target, error);
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
 }
 
 }  // namespace Ostrel::GameSave

@@ -55,9 +55,15 @@ public:
     [[nodiscard]] static SaveData Load(const std::string& fileName,
                                        const std::function<void()>& onNewSaveData = {});
     // Deletes a checkpoint file, ignoring every error; nothing for an empty
-    // name. Only a file named "save_*" directly in the persistent data folder
-    // is deleted; any other name is a warning and is left alone.
+    // name. Only the file of that name in the persistent data folder is
+    // touched, and only when the name begins with "save_": the index is read
+    // from disk, so a path in it is never used as it stands (a warning names
+    // a refused one).
     static void SafeDeleteFile(const std::string& fileName);
+    // Where the checkpoint an entry names lives: the persistent data folder +
+    // "/" + the entry's file name (its last path part) when that name begins
+    // with "save_"; "" otherwise.
+    [[nodiscard]] static std::string CheckpointPath(const std::string& fileName);
 };
 
 }  // namespace Ostrel::GameSave

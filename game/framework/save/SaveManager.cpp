@@ -1,19 +1,51 @@
 #include "game/framework/save/SaveManager.h"
 
 #include <exception>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <vector>
 
+#include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/serialization/AtomicFile.h"
+#include "game/framework/app/ApplicationManager.h"
+#include "game/framework/app/GameManager.h"
+#include "game/framework/app/MissionsLink.h"
+#include "game/framework/core/LocalPlayerLink.h"
+#include "game/framework/localization/LocalizationPool.h"
 #include "game/framework/save/SerializationGate.h"
+#include "game/framework/save/Surrogates.h"
 
 namespace Ostrel::GameSave {
 
 using engine::SerialStatus;
 
 namespace {
+
+// A level checkpoint of a few thousand gates is a few megabytes; anything
+// far larger is not a checkpoint.
+constexpr std::size_t kMaxCheckpointBytes = 64u * 1024u * 1024u;
+
+const bool kRegistered = [] {
+    engine::RegisterType<SaveManager>("Ostrel.GameSave.SaveManager").Base<engine::Behaviour>();
+    return true;
+}();
+
+// Clears the load flags however the load routine ends.
+struct EndOfLoad {
+    EndOfLoad() = default;
+    EndOfLoad(const EndOfLoad&) = delete;
+    EndOfLoad& operator=(const EndOfLoad&) = delete;
+    ~EndOfLoad() {
+        SaveManager::IsDeserializing = false;
+        SaveManager::IsLoading = false;
+    }
+};
 
 void GatesUnder(engine::GameObject& object, std::vector<SerializationGate*>& out) {
     object.GetComponents(out);
@@ -41,8 +73,193 @@ SerializationGate* FindGate(engine::Scene* scene, std::int32_t id) {
 
 }  // namespace
 
+std::string SaveManager::SaveFileNameBase() {
+    return engine::Application::PersistentDataPath() + "/" + std::string(saveFileNamePrefix);
+}
+
+std::string SaveManager::SaveDataFileName() {
+    return engine::Format("{0}/save.db", engine::Application::PersistentDataPath());
+}
+
+std::string SaveManager::GetSaveFileNameForLevel(int level, int subIndex) {
+    if (subIndex <= 0) {
+        return engine::Format("{0}{1}.data", SaveFileNameBase(), level);
+    }
+    return engine::Format("{0}{1}_{2}.data", SaveFileNameBase(), level, subIndex);
+}
+
+void SaveManager::Awake() {
+    if (SaveManager* kept = Instance(); kept != nullptr && kept != this) {
+        engine::Destroy(&GetGameObject());
+        return;
+    }
+    instance_ = engine::Ref<SaveManager>(this);
+    Serialization::Surrogates::Init();
+    engine::World::Current().DontDestroyOnLoad(GetGameObject());
+    bool newIndex = false;
+    saveData = SaveData::Load(SaveDataFileName(), [&newIndex] {
+        DeleteCheckpointFiles();
+        newIndex = true;
+    });
+    if (newIndex) {
+        (void)saveData.Save(SaveDataFileName());
+    }
+}
+
+void SaveManager::DeleteCheckpointFiles() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::directory_iterator it(engine::Application::PersistentDataPath(), error), end;
+         !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(saveFileNamePrefix)) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+}
+
+void SaveManager::Save(bool /*immidiate*/) {
+    if (MissionsLink::AddNotification) {
+        MissionsLink::AddNotification(MissionsLink::NotificationType::Info,
+                                      LocalizationPool::Checkpoint.GetValue().value_or(""), 3.0f);
+    }
+    SaveManager* manager = Instance();
+    if (manager == nullptr) {
+        engine::Debug::LogWarning("No save manager: the checkpoint is not written");
+        return;
+    }
+    manager->StartRoutine(manager->SaveRoutine());
+}
+
+engine::Routine SaveManager::SaveRoutine() {
+    co_await engine::NextFrame{};
+    while (MissionsLink::QuestTreeChanged()) {
+        co_await engine::NextFrame{};
+    }
+    co_await engine::WaitForEndOfFrame{};
+    const ILevelData& level = ApplicationManager::currentLevel();
+    const int index = level.index();
+    const int subIndex = level.subIndex();
+    const std::string fileName = GetSaveFileNameForLevel(index, subIndex);
+    engine::BinaryWriter writer;
+    SerialStatus status = SerializeScene(writer);
+    if (status) {
+        status = engine::WriteFileAtomically(fileName, writer.Bytes());
+    }
+    if (!status) {
+        engine::Debug::LogWarningFormat("Failed serialization to {0}: {1}", fileName,
+                                        status.Error().Message());
+        co_return;
+    }
+    saveData.Set(index, subIndex, fileName);
+    (void)saveData.Save(SaveDataFileName());
+    engine::Debug::LogDebugFormat("Save manager: checkpoint of level {0} written to {1}", index,
+                                  fileName);
+}
+
+void SaveManager::Load() {
+    if (IsLoading) {
+        return;
+    }
+    SaveManager* manager = Instance();
+    if (manager == nullptr) {
+        engine::Debug::LogWarning("No save manager: the level opens without its checkpoint");
+        (void)ApplicationManager::NavigateToSelectedLevel();
+        return;
+    }
+    IsLoading = true;
+    manager->StartRoutine(manager->LoadRoutine());
+}
+
+engine::Routine SaveManager::LoadRoutine() {
+    const EndOfLoad end;
+    ILevelData& level = ApplicationManager::currentLevel();
+    std::optional<SaveData::Level> entry;
+    if (const SaveData::Level* found = saveData.Get(level.index())) {
+        if (level.Set(found->index, found->subIndex)) {
+            entry = *found;
+        } else {
+            // Its file belongs to a scene that cannot be opened; restoring it
+            // into another scene would put records where they do not belong.
+            engine::Debug::LogWarningFormat(
+                "The checkpoint of level {0} is of sub-level {1}, which cannot be opened; the "
+                "level opens afresh",
+                found->index, found->subIndex);
+        }
+    }
+    if (ApplicationManager::NavigateToSelectedLevel()) {
+        co_await engine::WaitUntil([] { return ApplicationManager::FinishLoadScene; });
+        if (entry && !entry->fileName.empty()) {
+            co_await Restore(*entry);
+        }
+    }
+    OnLoadComplete.Invoke();
+    engine::Debug::LogDebug("Save manager: load finished");
+    if (LocalPlayerLink::SnapCameraToTarget) {
+        LocalPlayerLink::SnapCameraToTarget();
+    }
+}
+
+engine::Routine SaveManager::Restore(const SaveData::Level& entry) {
+    IsDeserializing = true;
+    const std::string path = SaveData::CheckpointPath(entry.fileName);
+    engine::SerialResult<std::vector<std::byte>> bytes =
+        path.empty()
+            ? engine::SerialResult<std::vector<std::byte>>(engine::SerialError(
+                  "not a checkpoint file of the data folder", std::nullopt, entry.fileName))
+            : engine::ReadFileBytes(path, kMaxCheckpointBytes);
+    if (!bytes) {
+        engine::Debug::LogWarningFormat("Failed opening {0}: {1}", entry.fileName,
+                                        bytes.Error().Message());
+        co_return;
+    }
+    co_await engine::NextFrame{};
+    engine::BinaryReader reader(bytes.Value(), path);
+    if (auto status = DeserializeScene(reader); !status) {
+        engine::Debug::LogWarningFormat("Failed deserialization from {0}: {1}", path,
+                                        status.Error().Message());
+        co_return;
+    }
+    engine::Debug::LogDebugFormat("Save manager: level {0} restored from {1}", entry.index, path);
+}
+
+void SaveManager::Delete() {
+    Delete(ApplicationManager::currentLevel().index());
+}
+
+void SaveManager::Delete(int level) {
+    if (SaveManager* manager = Instance()) {
+        manager->saveData.Delete(level);
+        (void)manager->saveData.Save(SaveDataFileName());
+    }
+}
+
+bool SaveManager::GetLastSavedLevelIndex(int& level) {
+    const SaveManager* manager = Instance();
+    const int last = manager != nullptr ? manager->saveData.lastSaved() : 0;
+    if (last <= 0) {
+        level = 1;
+        return false;
+    }
+    level = last;
+    return true;
+}
+
 engine::Scene* SaveManager::LevelScene() {
-    return engine::World::Current().ActiveScene();
+    if (const GameManager* driver = GameManager::Instance()) {
+        return driver->GetGameObject().GetScene();
+    }
+    // A scene without a level driver (a tool or test scene): the active one.
+    engine::World* world = engine::World::CurrentOrNull();
+    return world != nullptr ? world->ActiveScene() : nullptr;
+}
+
+void SaveManager::ResetForTests() {
+    instance_.Reset();
+    IsLoading = false;
+    IsDeserializing = false;
+    OnLoadComplete.Clear();
 }
 
 SerialStatus SaveManager::SerializeScene(engine::BinaryWriter& writer) {

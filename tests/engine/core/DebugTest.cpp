@@ -208,6 +208,24 @@ TEST_F(Debug, ConsoleWritesLevelsToTheirStreams) {
     EXPECT_EQ(engine::Debug::GetConsoleLevel(), LogLevel::Warning);
 }
 
+TEST_F(Debug, DebugEntriesReachSinksAlwaysAndTheConsoleOnlyAtDebugLevel) {
+    engine::Debug::SetConsoleEnabled(true);
+    engine::Debug::SetConsoleLevel(LogLevel::Info);
+    LogCapture capture(false);
+    ::testing::internal::CaptureStdout();
+    engine::Debug::LogDebug("step one");
+    engine::Debug::SetConsoleLevel(LogLevel::Debug);
+    engine::Debug::LogDebugFormat("step {0}", 2);
+    engine::Debug::Log("plain");
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "debug: step 2\nplain\n");
+    ASSERT_EQ(capture.Entries().size(), 3u);
+    EXPECT_EQ(capture.Entries()[0].level, LogLevel::Debug);
+    EXPECT_EQ(capture.Entries()[0].message, "step one");
+    EXPECT_EQ(capture.Count(LogLevel::Debug), 2u);
+    EXPECT_EQ(capture.Count(LogLevel::Info), 1u);
+}
+
 TEST_F(Debug, SecondThreadCanLog) {
     LogCapture capture;
     constexpr int kEach = 200;

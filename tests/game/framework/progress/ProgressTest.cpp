@@ -11,7 +11,6 @@
 #include "engine/serialization/AtomicFile.h"
 #include "engine/serialization/nrbf/GraphReader.h"
 #include "engine/serialization/nrbf/Shapes.h"
-#include "game/framework/progress/AchivementsManager.h"
 #include "game/framework/progress/GameProgress.h"
 #include "game/framework/progress/StatSaver.h"
 #include "game/framework/progress/Statistics.h"
@@ -94,19 +93,6 @@ TEST_F(Stores, MasksOfAnotherLengthMergeOverTheLongerOne) {
     EXPECT_EQ(Flags(GameProgress::GetLevel(1)), (Mask{true, true, true}));
     GameProgress::SetLevelProgress(1, {false});
     EXPECT_EQ(Flags(GameProgress::GetLevel(1)), (Mask{true, true, true})) << "shorter: no loss";
-}
-
-TEST_F(Stores, AWonLevelRecordsTheRunningMissionsObjectivesAndSaves) {
-    GameProgress::OnLevelComplete();
-    EXPECT_TRUE(GameProgress::Progress().Levels.empty()) << "no mission, nothing to record";
-    AchivementsManager::ObjectivesSource = [] {
-        return AchivementsManager::LevelObjectives{3, {false, true, false}};
-    };
-    GameProgress::OnLevelComplete();
-    AchivementsManager::ObjectivesSource = nullptr;
-    EXPECT_TRUE(GameProgress::GetLevel(3).Success);
-    EXPECT_EQ(Flags(GameProgress::GetLevel(3)), (Mask{false, true, false}));
-    EXPECT_TRUE(fs::exists(GameProgress::ProgressPath()));
 }
 
 TEST_F(Stores, AnUnreadableProgressFileIsAWarningAndTheDefaults) {

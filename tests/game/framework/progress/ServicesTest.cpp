@@ -24,6 +24,9 @@ using engine::LogLevel;
 class Runner final : public engine::Behaviour, public ILocalPlayer {
 public:
     [[nodiscard]] engine::Vector3 PlayerPosition() const override { return {1, 2, 3}; }
+    [[nodiscard]] bool IsInMoveState() const override { return true; }
+    void InteractEnd() override {}
+    void StopBattleMode(bool) override {}
 };
 
 class Services : public ::testing::Test {

@@ -6,8 +6,10 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/World.h"
+#include "engine/scene/ObjectBuilder.h"
 #include "engine/serialization/Base64.h"
 #include "engine/serialization/nrbf/GraphReader.h"
+#include "game/framework/app/GameManager.h"
 #include "game/framework/app/TimeManager.h"
 #include "game/framework/save/ASaveSerializable.h"
 #include "game/framework/save/ComponentSavedSerializer.h"
@@ -280,6 +282,9 @@ class LevelCheckpoints : public Checkpoints {
 protected:
     void SetUp() override {
         Checkpoints::SetUp();
+        // Gates are restored into the scene that holds the level driver; it
+        // stays disabled, so the level is never prepared.
+        Make("Level").AddComponent<Ostrel::GameManager>().SetEnabled(false);
         GameObject& guard = Make("Guard");
         guard.AddComponent<Marker>();
         body = &Make("Body", &guard).AddComponent<Crate>();
@@ -312,6 +317,23 @@ protected:
     SerializationGate* guardGate = nullptr;
     SerializationGate* doorGate = nullptr;
 };
+
+TEST_F(Checkpoints, GatesMadeWithoutAnIdTakeDistinctRunTimeIds) {
+    auto& first = Make("Made 1").AddComponent<SerializationGate>();
+    auto& second = Make("Made 2").AddComponent<SerializationGate>();
+    EXPECT_GE(first.myID, SerializationGate::kFirstRuntimeId);
+    EXPECT_GE(second.myID, SerializationGate::kFirstRuntimeId);
+    EXPECT_NE(first.myID, second.myID);
+
+    const auto authored = nlohmann::json::parse(
+        R"({"id": 1, "name": "Door", "components": [
+              {"id": 2, "type": "SerializationGate", "fields": {"myID": 7}}]})");
+    engine::ObjectBuilder builder(world, *world.ActiveScene(), "level.json");
+    GameObject* door = builder.BuildObjectTree(authored, nullptr);
+    builder.Finish();
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->GetComponent<SerializationGate>()->myID, 7) << "an authored id stays";
+}
 
 TEST_F(LevelCheckpoints, ALevelWithoutGatesIsFourBytes) {
     guardGate->GetGameObject().SetActive(false);

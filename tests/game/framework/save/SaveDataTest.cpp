@@ -30,7 +30,7 @@ protected:
         engine::Application::SetPersistentDataPath(folder.string());
     }
     void TearDown() override {
-        engine::Application::ResetForTests();
+        engine::Application::SetPersistentDataPath("");
         fs::remove_all(folder);
     }
 
@@ -93,30 +93,6 @@ TEST_F(SaveIndex, ValidateKeepsTheFirstEntryOfALevel) {
     EXPECT_FALSE(fs::exists(dropped));
 }
 
-TEST_F(SaveIndex, OnlyCheckpointFilesInTheDataFolderAreEverDeleted) {
-    fs::create_directories(folder / "sub");
-    const std::string outside =
-        (folder.parent_path() / ("stealth-victim-" + std::to_string(::getpid()) + ".txt")).string();
-    std::ofstream(outside) << "keep me";
-    const std::vector<std::string> names = {
-        outside,
-        (folder / "sub" / ".." / ".." / fs::path(outside).filename()).string(),
-        File("settings.data"),
-        (folder / "sub" / "save_1.data").string(),
-    };
-    std::ofstream(folder / "sub" / "save_1.data") << "nested";
-    engine::LogCapture log;
-    for (const std::string& name : names) {
-        SaveData::SafeDeleteFile(name);
-        EXPECT_TRUE(fs::exists(name)) << name;
-    }
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), names.size());
-    fs::remove(outside);
-
-    SaveData::SafeDeleteFile(File("save_9.data"));
-    EXPECT_FALSE(fs::exists(folder / "save_9.data"));
-}
-
 TEST_F(SaveIndex, AFileRemovedOutsideTheGameIsNotTheLastSaved) {
     SaveData data;
     const std::string file = File("save_2.data");
@@ -124,6 +100,43 @@ TEST_F(SaveIndex, AFileRemovedOutsideTheGameIsNotTheLastSaved) {
     EXPECT_EQ(data.lastSaved(), 2);
     fs::remove(file);
     EXPECT_EQ(data.lastSaved(), 0);
+}
+
+// The index is read from disk: whatever path an entry names, only the file of
+// that name in the data folder is deleted, and only when it is a checkpoint.
+TEST_F(SaveIndex, OnlyCheckpointFilesOfTheDataFolderAreEverDeleted) {
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "save_4.data") << "someone else's";
+    std::ofstream(elsewhere / "notes.txt") << "keep me";
+    const std::string own = File("save_4.data");
+    File("settings.data");
+    struct Case {
+        std::string named;           // the path the index entry holds
+        std::vector<fs::path> gone;  // deleted by Delete
+        bool warned;
+    };
+    const std::vector<Case> cases = {
+        {(elsewhere / "save_4.data").string(), {own}, false},
+        {(elsewhere / "notes.txt").string(), {}, true},
+        {(folder / "settings.data").string(), {}, true},
+        {(folder / "sub" / ".." / ".." / "victim").string(), {}, true},
+        {"save.db", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        std::ofstream(own) << "checkpoint";
+        SaveData data;
+        data.levels = {{4, 0, c.named}};
+        engine::LogCapture log;
+        data.Delete(4);
+        EXPECT_TRUE(data.levels.empty());
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), c.warned ? 1u : 0u);
+        EXPECT_EQ(fs::exists(own), c.gone.empty());
+        EXPECT_TRUE(fs::exists(elsewhere / "save_4.data"));
+        EXPECT_TRUE(fs::exists(elsewhere / "notes.txt"));
+        EXPECT_TRUE(fs::exists(folder / "settings.data"));
+    }
 }
 
 TEST_F(SaveIndex, TheIndexFileRoundTripsWithItsMemberNames) {

@@ -1,0 +1,143 @@
+#include "apps/stealth/FlowReport.h"
+
+#include <algorithm>
+
+#include "engine/core/Format.h"
+#include "engine/core/Scene.h"
+
+namespace stealth {
+
+namespace {
+
+constexpr std::string_view kSceneChange = "Scene change: ";
+
+// The text between `prefix` and the next " [" (the flags) or the end.
+std::string After(std::string_view message, std::string_view prefix) {
+    std::string_view rest = message.substr(prefix.size());
+    if (const auto flags = rest.find(" ["); flags != std::string_view::npos) {
+        rest = rest.substr(0, flags);
+    }
+    return std::string(rest);
+}
+
+std::string UpTo(std::string_view text, std::string_view end) {
+    return std::string(text.substr(0, std::min(text.find(end), text.size())));
+}
+
+}  // namespace
+
+FlowReport::FlowReport(const engine::World& world) : world_(world) {
+    engine::Debug::AddSink(*this);
+}
+
+FlowReport::~FlowReport() {
+    engine::Debug::RemoveSink(*this);
+}
+
+void FlowReport::Write(const engine::LogEntry& entry) {
+    if (entry.level == engine::LogLevel::Warning) {
+        warnings_.push_back(entry.message);
+    } else if (entry.level == engine::LogLevel::Error) {
+        ++errors_;
+        warnings_.push_back("error: " + entry.message);
+    }
+    std::string text = Translate(entry.message);
+    if (!text.empty()) {
+        moments_.push_back({world_.GetClock().UnscaledTime(), std::move(text)});
+    }
+}
+
+std::string FlowReport::TranslateSceneChange(std::string_view step) const {
+    if (step.starts_with("begin ")) {
+        const std::string name = UpTo(step.substr(6), " ");
+        if (step.find("through Loading: true") != std::string_view::npos) {
+            return "The game sets off for " + name +
+                   " through the loading screen; the time stands still and the sound fades.";
+        }
+        return "The game sets off for the main menu; the time stands still and the sound fades.";
+    }
+    if (step.ends_with(" loaded as the only scene")) {
+        return "The " + UpTo(step, " ") + " scene is open.";
+    }
+    if (step.starts_with("Loading added")) {
+        return "The loading screen is up.";
+    }
+    if (step.starts_with("loading ")) {
+        return UpTo(step.substr(8), " ") + " loads behind the loading screen.";
+    }
+    if (step == "FinishLoadScene set") {
+        return "The level is ready behind the loading screen, which waits for its start button.";
+    }
+    if (step == "the start button was pressed") {
+        return "The start button was pressed: the loading screen goes and the level runs.";
+    }
+    if (step == "checkpoint restore finished") {
+        return "The level's checkpoint was restored.";
+    }
+    return {};
+}
+
+std::string FlowReport::Translate(std::string_view message) const {
+    if (message.starts_with(kSceneChange)) {
+        return TranslateSceneChange(After(message, kSceneChange));
+    }
+    struct Rule {
+        std::string_view starts;
+        std::string_view text;
+    };
+    static constexpr Rule kRules[] = {
+        {"Boot: first launch", "First launch of this installation: straight into level 1."},
+        {"Boot: the main menu", "Not the first launch: the boot scene opens the main menu."},
+        {"Level driver: brief", "The game is paused: the brief panel comes up."},
+        {"Level driver: resume", "The game resumes."},
+        {"Level driver: exit", "The player leaves the level for the main menu."},
+        {"Mission: complete", "The mission is complete."},
+        {"Mission: failed", "The mission has failed."},
+        {"You Win!", "The level is won: progress recorded, its checkpoint deleted."},
+        {"You Lost!", "The level is lost."},
+        {"Show Win", "The win panel comes up."},
+        {"Show Lose", "The lose panel comes up."},
+        {"Save manager: checkpoint", "A checkpoint was written."},
+        {"Attempted to load another scene",
+         "A second scene change was asked for while one ran; it was dropped."},
+    };
+    for (const Rule& rule : kRules) {
+        if (message.starts_with(rule.starts)) {
+            return std::string(rule.text);
+        }
+    }
+    if (message.starts_with("Level driver: ") &&
+        message.find("already ending") != std::string_view::npos) {
+        return "Another ending was asked for and ignored: a level ends once.";
+    }
+    if (message.starts_with("Level driver: ") && message.ends_with("prepared and announced")) {
+        return "The level is prepared: its player stands ready.";
+    }
+    return {};
+}
+
+void FlowReport::Print(std::FILE* out) const {
+    std::fputs("What happened:\n", out);
+    if (moments_.empty()) {
+        std::fputs("  nothing worth telling.\n", out);
+    }
+    for (const Moment& moment : moments_) {
+        std::fprintf(out, "  %6.1f s  %s\n", moment.time, moment.text.c_str());
+    }
+    std::string scenes;
+    for (const engine::Scene* scene : world_.LoadedScenes()) {
+        scenes += (scenes.empty() ? "" : ", ") + scene->Name();
+    }
+    std::fprintf(out, "In the end, after %.1f s: %s open; %zu warning(s), %zu error(s).\n",
+                 world_.GetClock().UnscaledTime(), scenes.empty() ? "no scene" : scenes.c_str(),
+                 warnings_.size() - errors_, errors_);
+    const std::size_t shown = std::min<std::size_t>(warnings_.size(), 8);
+    for (std::size_t i = 0; i < shown; ++i) {
+        std::fprintf(out, "  - %s\n", warnings_[i].c_str());
+    }
+    if (shown < warnings_.size()) {
+        std::fprintf(out, "  - ... and %zu more\n", warnings_.size() - shown);
+    }
+}
+
+}  // namespace stealth

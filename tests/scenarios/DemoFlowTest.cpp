@@ -1,0 +1,211 @@
+// The demo flow, run by the real host: a first launch into level 1 through
+// the loading screen, a second launch into the main menu, a scripted win and
+// a scripted loss back to the main menu, and the pause key.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/scenarios/HostRun.h"
+
+namespace scenario {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// The mixer's moves read the same whether the mixer was loaded or not: the
+// content's mixer is optional, and a missing one only skips the moves.
+std::string MixerMove(const std::string& step) {
+    for (const char* snapshot : {"Silence", "Station"}) {
+        if (step == std::string("no mixer loaded: no move to ") + snapshot ||
+            step.starts_with(std::string("mixer moves to ") + snapshot + " over")) {
+            return std::string("mixer to ") + snapshot;
+        }
+    }
+    return step;
+}
+
+// The step names of a run, with the flags packed as
+// "CanStartLevel FinishLoadScene IsLoading timeScale".
+Strings Sequence(const HostRun& run) {
+    Strings out;
+    for (const SceneStep& s : run.Steps()) {
+        out.push_back(MixerMove(s.step) + " | " + (s.canStartLevel ? "1" : "0") +
+                      (s.finishLoadScene ? "1" : "0") + (s.isLoading ? "1" : "0") + " " +
+                      (s.timeScale == 0   ? "0"
+                       : s.timeScale == 1 ? "1"
+                                          : "?"));
+    }
+    return out;
+}
+
+const SceneStep* StepOf(const std::vector<SceneStep>& steps, const std::string& name,
+                        std::size_t from = 0) {
+    for (std::size_t i = from; i < steps.size(); ++i) {
+        if (steps[i].step == name) {
+            return &steps[i];
+        }
+    }
+    return nullptr;
+}
+
+// The change from the boot scene into level 1, as the first launch makes it.
+const Strings kIntoLevel = {
+    "begin level_01 (through Loading: true; continuing: false) | 100 1",
+    "selection cleared, level held, time scale 0 | 000 0",
+    "mixer to Silence | 000 0",
+    "sound players cleaned up | 000 0",
+    "Loading added and made active | 000 0",
+    "1 s of silence passed | 000 0",
+    "Boot unloaded | 000 0",
+    "unused assets released | 000 0",
+    "mixer to Station | 000 0",
+    "level statistics cleared, audio sources stopped | 000 0",
+    "loading level_01 behind the loading screen | 001 0",
+    "level_01 loaded and made active | 001 0",
+    "FinishLoadScene set | 011 0",
+    "the start button was pressed | 110 0",
+    "the level may run | 110 0",
+    "Loading unloaded | 110 0",
+    "time scale 1 | 110 1",
+    "done: level_01 | 110 1",
+};
+
+// From a level to the main menu: the level stays, frozen, for the second of
+// silence; the menu is loaded as the only scene and stays held.
+const Strings kIntoMainMenu = {
+    "selection cleared, level held, time scale 0 | 000 0",
+    "mixer to Silence | 000 0",
+    "sound players cleaned up | 000 0",
+    "1 s of silence passed | 000 0",
+    "mixer to Station | 000 0",
+    "level statistics cleared, audio sources stopped | 000 0",
+    "MainMenu loaded as the only scene | 000 0",
+    "time scale 1 | 000 1",
+    "done: MainMenu | 000 1",
+};
+
+Strings Slice(const Strings& all, std::size_t from, std::size_t count) {
+    if (from > all.size()) {
+        return {};
+    }
+    return Strings(all.begin() + static_cast<std::ptrdiff_t>(from),
+                   all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), from + count)));
+}
+
+TEST(DemoFlow, AFirstLaunchGoesIntoLevelOneThroughTheLoadingScreen) {
+    DataFolder data;
+    const HostRun run(data, {"--frames", "150", "--press-start"});
+    ASSERT_EQ(run.ExitCode(), 0);
+    EXPECT_TRUE(run.Printed("debug: Boot: first launch, level 1 opens"));
+    EXPECT_EQ(Sequence(run), kIntoLevel);
+    const auto steps = run.Steps();
+    ASSERT_NE(StepOf(steps, "no mixer loaded: no move to Silence"), nullptr)
+        << "no mixer is loaded before the first level or menu starts";
+    const double silence = StepOf(steps, "1 s of silence passed")->time - steps.front().time;
+    EXPECT_GE(silence, 0.999);
+    EXPECT_LT(silence, 1.1);
+    EXPECT_NE(data.Read("prefs.json").find("\"FirstLaunch\""), std::string::npos);
+    EXPECT_TRUE(run.Printed("stealth: ran 150 frames headless; scenes loaded: Level_01"));
+    EXPECT_TRUE(run.Printed("What happened:"));
+}
+
+TEST(DemoFlow, WithoutItsStartButtonTheLevelWaitsBehindTheLoadingScreen) {
+    DataFolder data;
+    const HostRun run(data, {"--frames", "150"});
+    ASSERT_EQ(run.ExitCode(), 0);
+    EXPECT_EQ(Sequence(run), Slice(kIntoLevel, 0, 13));
+    EXPECT_TRUE(run.Printed("stealth: ran 150 frames headless; scenes loaded: Loading, Level_01"));
+}
+
+TEST(DemoFlow, ASecondLaunchGoesToTheMainMenu) {
+    DataFolder data;
+    ASSERT_EQ(HostRun(data, {"--frames", "30"}).ExitCode(), 0);
+    const HostRun run(data, {"--frames", "90"});
+    ASSERT_EQ(run.ExitCode(), 0);
+    EXPECT_TRUE(run.Printed("debug: Boot: the main menu opens"));
+    Strings expected = {"begin MainMenu (through Loading: false; continuing: false) | 100 1"};
+    const Strings menu = kIntoMainMenu;
+    expected.insert(expected.end(), menu.begin(), menu.end());
+    EXPECT_EQ(Sequence(run), expected);
+    EXPECT_TRUE(run.Printed("stealth: ran 90 frames headless; scenes loaded: MainMenu"));
+}
+
+TEST(DemoFlow, AScriptedWinRecordsTheLevelAndReturnsToTheMainMenu) {
+    DataFolder data;
+    const HostRun run(data, {"--frames", "300", "--press-start", "--dev-end", "win@1"});
+    ASSERT_EQ(run.ExitCode(), 0);
+    const Strings sequence = Sequence(run);
+    EXPECT_EQ(Slice(sequence, 0, kIntoLevel.size()), kIntoLevel);
+    // Level 1 is the campaign's last: no win panel, straight to the menu.
+    Strings back = {"begin MainMenu (through Loading: false; continuing: false) | 110 1"};
+    const Strings menu = kIntoMainMenu;
+    back.insert(back.end(), menu.begin(), menu.end());
+    EXPECT_EQ(Slice(sequence, kIntoLevel.size(), back.size() + 1), back);
+    const int complete = run.Find("debug: Mission: complete");
+    const int win = run.Find("You Win!", complete);
+    ASSERT_GE(complete, 0);
+    ASSERT_GT(win, complete);
+    EXPECT_FALSE(run.Printed("Show Win"));
+    EXPECT_FALSE(run.Printed("You Lost!"));
+    EXPECT_NE(data.Read("analytics.log").find("LevelComplete"), std::string::npos);
+    EXPECT_FALSE(data.Read("progress.data").empty());
+    EXPECT_TRUE(run.Printed("stealth: ran 300 frames headless; scenes loaded: MainMenu"));
+}
+
+TEST(DemoFlow, AScriptedLossShowsTheLosePanelAndItsMenuButtonLeaves) {
+    DataFolder data;
+    const HostRun run(data,
+                      {"--frames", "330", "--press-start", "--press-menu", "--dev-end", "lose@1"});
+    ASSERT_EQ(run.ExitCode(), 0);
+    const int failed = run.Find("debug: Mission: failed");
+    const int lost = run.Find("You Lost!", failed);
+    const int panel = run.Find("debug: Panels: LosePanel shown", lost);
+    const int pressed = run.Find("debug: Host: presses the end panel's menu button", panel);
+    const int exit = run.Find("debug: Level driver: exit to the main menu", pressed);
+    ASSERT_GE(failed, 0);
+    EXPECT_GT(lost, failed);
+    EXPECT_GT(panel, lost);
+    EXPECT_GT(pressed, panel);
+    EXPECT_GT(exit, pressed);
+    EXPECT_FALSE(run.Printed("You Win!"));
+    const Strings sequence = Sequence(run);
+    EXPECT_EQ(Slice(sequence, 0, kIntoLevel.size()), kIntoLevel);
+    // The menu button drops the lose panel's hold on the time scale, then the
+    // change holds it at 0 again.
+    Strings back = {"begin MainMenu (through Loading: false; continuing: false) | 110 1"};
+    const Strings menu = kIntoMainMenu;
+    back.insert(back.end(), menu.begin(), menu.end());
+    EXPECT_EQ(Slice(sequence, kIntoLevel.size(), back.size() + 1), back);
+    EXPECT_TRUE(run.Printed("stealth: ran 330 frames headless; scenes loaded: MainMenu"));
+}
+
+TEST(DemoFlow, ThePauseKeyPausesAndResumesTheLevel) {
+    DataFolder data;
+    {
+        std::ofstream script(data.Path() / "pause.json");
+        script << R"({"format": "stealth-input", "version": 1, "events": [
+            {"frame": 90, "type": "key", "key": "escape", "down": true},
+            {"frame": 91, "type": "key", "key": "escape", "down": false},
+            {"frame": 130, "type": "key", "key": "escape", "down": true},
+            {"frame": 131, "type": "key", "key": "escape", "down": false}]})";
+    }
+    const HostRun run(data, {"--frames", "160", "--press-start", "--input",
+                             (data.Path() / "pause.json").string()});
+    ASSERT_EQ(run.ExitCode(), 0);
+    const int started = run.FindStarting("debug: Scene change: done: level_01");
+    const int brief = run.Find("debug: Level driver: brief (pause)");
+    const int shown = run.Find("debug: Panels: BriefPanel shown", brief);
+    const int resume = run.Find("debug: Level driver: resume", shown);
+    const int back = run.Find("debug: Panels: GamePanel shown", resume);
+    ASSERT_GE(started, 0);
+    EXPECT_GT(brief, started) << "the level was running when the key came";
+    EXPECT_GT(shown, brief);
+    EXPECT_GT(resume, shown);
+    EXPECT_GT(back, resume);
+    EXPECT_TRUE(run.Printed("debug: Player: interaction ended"));
+}
+
+}  // namespace
+}  // namespace scenario

@@ -1,0 +1,123 @@
+#include "tests/scenarios/HostRun.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+
+namespace scenario {
+
+namespace {
+
+// Single quotes around an argument, for the shell.
+std::string Quoted(const std::string& arg) {
+    std::string out = "'";
+    for (char c : arg) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+}  // namespace
+
+DataFolder::DataFolder() {
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() /
+            ("stealth-scenario-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+}
+
+DataFolder::~DataFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string DataFolder::Read(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+HostRun::HostRun(const DataFolder& data, const std::vector<std::string>& args) {
+    std::string command = Quoted(STEALTH_HOST_BINARY) + " --headless --log-level debug" +
+                          " --content " + Quoted(STEALTH_CONTENT_DIR) + " --data " +
+                          Quoted(data.Path().string());
+    for (const std::string& arg : args) {
+        command += " " + Quoted(arg);
+    }
+    command += " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return;
+    }
+    std::array<char, 4096> buffer{};
+    std::string pending;
+    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) {
+        pending += buffer.data();
+        if (!pending.empty() && pending.back() == '\n') {
+            pending.pop_back();
+            lines_.push_back(pending);
+            pending.clear();
+        }
+    }
+    if (!pending.empty()) {
+        lines_.push_back(pending);
+    }
+    const int status = ::pclose(pipe);
+    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> HostRun::LinesStarting(const std::string& prefix) const {
+    std::vector<std::string> found;
+    for (const std::string& line : lines_) {
+        if (line.starts_with(prefix)) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+bool HostRun::Printed(const std::string& line) const {
+    return Find(line) >= 0;
+}
+
+int HostRun::Find(const std::string& line, int from) const {
+    for (int i = from; i < static_cast<int>(lines_.size()); ++i) {
+        if (lines_[static_cast<std::size_t>(i)] == line) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int HostRun::FindStarting(const std::string& prefix, int from) const {
+    for (int i = from; i < static_cast<int>(lines_.size()); ++i) {
+        if (lines_[static_cast<std::size_t>(i)].starts_with(prefix)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::vector<SceneStep> HostRun::Steps() const {
+    static const std::regex kStep(
+        R"(^debug: Scene change: (.*) \[CanStartLevel=(\w+) FinishLoadScene=(\w+) )"
+        R"(IsLoading=(\w+) timeScale=([0-9.]+) t=([0-9.]+)\]$)");
+    std::vector<SceneStep> steps;
+    for (const std::string& line : lines_) {
+        std::smatch match;
+        if (std::regex_match(line, match, kStep)) {
+            steps.push_back({match[1], match[2] == "true", match[3] == "true", match[4] == "true",
+                             std::stof(match[5]), std::stod(match[6])});
+        }
+    }
+    return steps;
+}
+
+}  // namespace scenario

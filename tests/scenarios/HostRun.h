@@ -1,0 +1,59 @@
+#pragma once
+
+// Runs the game's host program headless over the demo content, with a
+// persistent data folder of the caller's, and keeps what it printed.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace scenario {
+
+// A fresh, empty folder, removed with its content when the object goes.
+class DataFolder {
+public:
+    DataFolder();
+    ~DataFolder();
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+    [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
+    // The file's content; "" when it is missing.
+    [[nodiscard]] std::string Read(const std::string& name) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+struct SceneStep {
+    std::string step;  // "begin level_01 (through Loading: true; continuing: false)"
+    bool canStartLevel = false;
+    bool finishLoadScene = false;
+    bool isLoading = false;
+    float timeScale = 0;
+    double time = 0;  // unscaled seconds
+};
+
+class HostRun {
+public:
+    // Runs `stealth --headless --log-level debug --data DATA ARGS...` and
+    // waits for it to end.
+    HostRun(const DataFolder& data, const std::vector<std::string>& args);
+
+    [[nodiscard]] int ExitCode() const { return exitCode_; }
+    [[nodiscard]] const std::vector<std::string>& Lines() const { return lines_; }
+    // Lines beginning with `prefix`, in order.
+    [[nodiscard]] std::vector<std::string> LinesStarting(const std::string& prefix) const;
+    [[nodiscard]] bool Printed(const std::string& line) const;
+    // The scene-change steps with their flags, in order.
+    [[nodiscard]] std::vector<SceneStep> Steps() const;
+    // The index of the first line equal to `line` at or after `from`; -1 when none.
+    [[nodiscard]] int Find(const std::string& line, int from = 0) const;
+    // The same for the first line beginning with `prefix`.
+    [[nodiscard]] int FindStarting(const std::string& prefix, int from = 0) const;
+
+private:
+    std::vector<std::string> lines_;
+    int exitCode_ = -1;
+};
+
+}  // namespace scenario
