@@ -14,8 +14,12 @@ public:
 
     // The mixer; null until Initialize ran, or when the resource is missing.
     [[nodiscard]] static std::shared_ptr<engine::AudioMixer> MainMixer();
-    // Once per run (later calls do nothing): loads the mixer. A missing mixer
-    // is a warning naming it; scene changes then skip their mixer moves.
+    // Once per run (later calls do nothing): loads the mixer and binds the
+    // player's settings to it, applying their current values: the four
+    // volumes drive the exposed "MasterVolume", "SurroundsVolume",
+    // "MusicVolume" and "DialoguesVolume" on every change, the language sets
+    // the texts' language. A missing mixer is a warning naming it; scene
+    // changes then skip their mixer moves.
     static void Initialize();
 
     static void ResetForTests();

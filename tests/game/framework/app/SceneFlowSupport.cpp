@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Resources.h"
+#include "engine/platform/Localization.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Analytics.h"
@@ -118,6 +119,8 @@ void SceneFlow::WriteContent() {
 void SceneFlow::SetUp() {
     WriteContent();
     engine::Resources::SetRoot(content.Path() / "resources");
+    // The settings set the texts' language when the level starts.
+    engine::Localization::SetFolder(STEALTH_CONTENT_DIR);
     engine::Application::SetPersistentDataPath(data.Path().string());
     engine::PlayerPrefs::ReloadForTests();
     engine::Analytics::ResetForTests();
