@@ -10,6 +10,7 @@
 #include "engine/core/math/Vector2.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/Vector4.h"
+#include "engine/serialization/AtomicFile.h"
 #include "engine/serialization/nrbf/Binding.h"
 #include "engine/serialization/nrbf/GraphWriter.h"
 #include "engine/serialization/nrbf/Shapes.h"
@@ -470,6 +471,29 @@ SerialStatus ReadValueGraph(std::span<const std::byte> bytes, const ValueType& t
         return error;
     }
     return {};
+}
+
+SerialStatus WriteValueGraphFile(const std::filesystem::path& path, const ValueType& type,
+                                 const void* value, const GraphWriteOptions& options) {
+    auto bytes = WriteValueGraph(type, value, options);
+    if (!bytes) {
+        SerialError error = bytes.Error();
+        error.file = path.string();
+        return error;
+    }
+    return WriteFileAtomically(path, bytes.Value());
+}
+
+SerialStatus ReadValueGraphFile(const std::filesystem::path& path, const ValueType& type,
+                                void* value, GraphReadOptions options, std::size_t maxBytes) {
+    if (options.reader.fileName.empty()) {
+        options.reader.fileName = path.string();
+    }
+    auto bytes = ReadFileBytes(path, maxBytes);
+    if (!bytes) {
+        return bytes.Error();
+    }
+    return ReadValueGraph(bytes.Value(), type, value, options);
 }
 
 }  // namespace engine

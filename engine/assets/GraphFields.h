@@ -33,9 +33,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/TypeRegistry.h"
@@ -104,6 +106,29 @@ template <class T>
                                            const GraphReadOptions& options = {},
                                            std::size_t* bytesConsumed = nullptr) {
     return ReadValueGraph(bytes, ValueTypeOf<T>(), &value, options, bytesConsumed);
+}
+
+// One value as a whole stored file: written to a temporary file and renamed over `path`
+// (engine/serialization/AtomicFile.h), so a failed write leaves the previous file.
+[[nodiscard]] SerialStatus WriteValueGraphFile(const std::filesystem::path& path,
+                                               const ValueType& type, const void* value,
+                                               const GraphWriteOptions& options = {});
+// Reads a stored file of at most `maxBytes`. Errors name the file (options.reader.fileName,
+// or the path when that is empty).
+[[nodiscard]] SerialStatus ReadValueGraphFile(const std::filesystem::path& path,
+                                              const ValueType& type, void* value,
+                                              GraphReadOptions options, std::size_t maxBytes);
+
+template <class T>
+[[nodiscard]] SerialStatus WriteObjectGraphFile(const std::filesystem::path& path, const T& value,
+                                                const GraphWriteOptions& options = {}) {
+    return WriteValueGraphFile(path, ValueTypeOf<T>(), &value, options);
+}
+
+template <class T>
+[[nodiscard]] SerialStatus ReadObjectGraphFile(const std::filesystem::path& path, T& value,
+                                               GraphReadOptions options, std::size_t maxBytes) {
+    return ReadValueGraphFile(path, ValueTypeOf<T>(), &value, std::move(options), maxBytes);
 }
 
 // The type text a list's class name carries for elements of this type ("System.Int32",

@@ -8,7 +8,6 @@
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
-#include "engine/serialization/AtomicFile.h"
 #include "game/framework/app/ResolutionController.h"
 
 namespace {
@@ -41,10 +40,7 @@ void GameSettings::CancelSettings() {
 
 bool GameSettings::SaveSettings() {
     const std::string path = SettingsPath();
-    auto bytes = engine::WriteObjectGraph(Settings());
-    auto status = bytes ? engine::WriteFileAtomically(path, bytes.Value())
-                        : engine::SerialStatus(bytes.Error());
-    if (!status) {
+    if (auto status = engine::WriteObjectGraphFile(path, Settings()); !status) {
         engine::Debug::LogWarningFormat("The settings could not be written to {0}: {1}", path,
                                         status.Error().Message());
         return false;
@@ -58,25 +54,20 @@ std::unique_ptr<Settings> GameSettings::LoadSettings() {
     if (!std::filesystem::exists(path, error)) {
         return GetDefaultSettings();
     }
-    auto bytes = engine::ReadFileBytes(path, kMaxSettingsBytes);
-    if (!bytes) {
-        engine::Debug::LogWarningFormat(
-            "{0}: the settings cannot be read ({1}); using the defaults", path,
-            bytes.Error().Message());
-        return GetDefaultSettings();
-    }
     auto settings = std::make_unique<::Settings>();
     // Every property starts at its default, so a file from an older version
     // that lacks some gives their defaults.
     settings->SetDefaults();
     engine::GraphReadOptions options;
     options.expectedClass = "Settings";
-    options.reader.fileName = path;
-    if (auto read = engine::ReadObjectGraph(bytes.Value(), *settings, options); !read) {
-        // A damaged file costs the player their settings: say so, then carry
-        // on with the defaults; the next Apply writes a good file.
-        engine::Debug::LogWarningFormat("{0}: the settings are damaged ({1}); using the defaults",
-                                        path, read.Error().Message());
+    if (auto read = engine::ReadObjectGraphFile(path, *settings, options, kMaxSettingsBytes);
+        !read) {
+        // A file that cannot be used costs the player their settings: say
+        // so, then carry on with the defaults; the next Apply writes a good
+        // file.
+        engine::Debug::LogWarningFormat(
+            "{0}: the settings cannot be used ({1}); using the defaults", path,
+            read.Error().Message());
         return GetDefaultSettings();
     }
     settings->RepairValues(path);

@@ -7,7 +7,6 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
-#include "engine/serialization/AtomicFile.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/app/MissionsLink.h"
 
@@ -77,8 +76,7 @@ bool GameProgress::SaveProgress() {
     const std::string path = ProgressPath();
     ::Progress& progress = Progress();
     progress.Version = ProgressVersion;
-    auto bytes = engine::WriteObjectGraph(progress);
-    if (!bytes || !engine::WriteFileAtomically(path, bytes.Value()).Ok()) {
+    if (!engine::WriteObjectGraphFile(path, progress).Ok()) {
         engine::Debug::LogWarningFormat("Failed saving progress to {0}", path);
         return false;
     }
@@ -92,11 +90,9 @@ std::unique_ptr<Progress> GameProgress::LoadProgress() {
         return GetDefaultProgress();
     }
     auto progress = std::make_unique<::Progress>();
-    auto bytes = engine::ReadFileBytes(path, kMaxProgressBytes);
     engine::GraphReadOptions options;
     options.expectedClass = "Progress";
-    options.reader.fileName = path;
-    if (!bytes || !engine::ReadObjectGraph(bytes.Value(), *progress, options).Ok()) {
+    if (!engine::ReadObjectGraphFile(path, *progress, options, kMaxProgressBytes).Ok()) {
         engine::Debug::LogWarningFormat("Failed loading progress from {0}", path);
         return GetDefaultProgress();
     }

@@ -8,7 +8,6 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
-#include "engine/serialization/AtomicFile.h"
 
 StatisticsData Statistics::LevelStatisticsData;
 StatisticsData Statistics::GameStatisticsData;
@@ -91,10 +90,7 @@ std::int32_t Statistics::GetEventCount(std::string_view name, bool global) {
 
 bool Statistics::SaveGameData() {
     const std::string path = Path();
-    auto bytes = engine::WriteObjectGraph(GameStatisticsData);
-    auto status = bytes ? engine::WriteFileAtomically(path, bytes.Value())
-                        : engine::SerialStatus(bytes.Error());
-    if (!status) {
+    if (auto status = engine::WriteObjectGraphFile(path, GameStatisticsData); !status) {
         engine::Debug::LogWarningFormat("Failed saving statistics to {0}: {1}", path,
                                         status.Error().Message());
         return false;
@@ -107,11 +103,9 @@ void Statistics::LoadGameData() {
     StatisticsData data;
     std::error_code error;
     if (std::filesystem::exists(path, error)) {
-        auto bytes = engine::ReadFileBytes(path, kMaxStatisticsBytes);
         engine::GraphReadOptions options;
         options.expectedClass = "StatisticsData";
-        options.reader.fileName = path;
-        if (!bytes || !engine::ReadObjectGraph(bytes.Value(), data, options).Ok()) {
+        if (!engine::ReadObjectGraphFile(path, data, options, kMaxStatisticsBytes).Ok()) {
             engine::Debug::LogWarningFormat("{0}: the statistics are damaged; counting from zero",
                                             path);
             data = StatisticsData{};

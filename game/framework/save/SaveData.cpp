@@ -8,7 +8,6 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
-#include "engine/serialization/AtomicFile.h"
 
 namespace Ostrel::GameSave {
 
@@ -110,10 +109,7 @@ std::int32_t SaveData::lastSaved() const {
 }
 
 bool SaveData::Save(const std::string& fileName) const {
-    auto bytes = engine::WriteObjectGraph(*this);
-    auto status = bytes ? engine::WriteFileAtomically(fileName, bytes.Value())
-                        : engine::SerialStatus(bytes.Error());
-    if (!status) {
+    if (auto status = engine::WriteObjectGraphFile(fileName, *this); !status) {
         engine::Debug::LogWarningFormat("Failed to serialize save database into {0}: {1}", fileName,
                                         status.Error().Message());
         return false;
@@ -122,12 +118,10 @@ bool SaveData::Save(const std::string& fileName) const {
 }
 
 SaveData SaveData::Load(const std::string& fileName, const std::function<void()>& onNewSaveData) {
-    auto bytes = engine::ReadFileBytes(fileName, kMaxIndexBytes);
     SaveData data;
     engine::GraphReadOptions options;
     options.expectedClass = kSaveDataClass;
-    options.reader.fileName = fileName;
-    if (bytes && engine::ReadObjectGraph(bytes.Value(), data, options).Ok()) {
+    if (engine::ReadObjectGraphFile(fileName, data, options, kMaxIndexBytes).Ok()) {
         data.Validate();
         return data;
     }

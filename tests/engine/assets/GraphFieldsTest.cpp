@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -343,6 +345,30 @@ TEST(GraphFields, TopLevelValuesAndTheStreamAroundThem) {
     ASSERT_FALSE(cut.Ok());
     EXPECT_NE(cut.Error().Message().find("settings.data"), std::string::npos)
         << cut.Error().Message();
+}
+
+TEST(GraphFields, AStoredFileRoundTripsAndItsErrorsNameIt) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("stealth-graphfile-" + std::to_string(::getpid()) + ".data");
+    Versioned written{9, "kept"};
+    ASSERT_TRUE(WriteObjectGraphFile(path, written).Ok());
+    Versioned read;
+    ASSERT_TRUE(ReadObjectGraphFile(path, read, {}, 1 << 20).Ok());
+    EXPECT_EQ(read.kept, 9);
+    EXPECT_EQ(read.added, "kept");
+
+    GraphReadOptions strict;
+    strict.expectedClass = "Test.Graph.Everything";
+    auto wrong = ReadObjectGraphFile(path, read, strict, 1 << 20);
+    ASSERT_FALSE(wrong.Ok());
+    EXPECT_NE(wrong.Error().Message().find(path.filename().string()), std::string::npos)
+        << wrong.Error().Message();
+    auto tooBig = ReadObjectGraphFile(path, read, {}, 8);
+    EXPECT_FALSE(tooBig.Ok()) << "a file beyond the limit is not read";
+    std::filesystem::remove(path);
+    auto missing = ReadObjectGraphFile(path, read, {}, 1 << 20);
+    ASSERT_FALSE(missing.Ok());
+    EXPECT_NE(missing.Error().Message().find(path.filename().string()), std::string::npos);
 }
 
 }  // namespace
