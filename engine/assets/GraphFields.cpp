@@ -23,7 +23,6 @@ using nrbf::PrimitiveType;
 using nrbf::PrimitiveValue;
 using nrbf::Value;
 
-constexpr std::string_view kFloat2Class = "Engine.Storage.Float2";
 constexpr std::string_view kQuaternionClass = "Engine.Storage.Rotation";
 
 const TypeDescription* RecordDescription(const ValueType& type) {
@@ -119,10 +118,7 @@ SerialResult<Value> WriteValue(const ValueType& type, const void* value,
             return Value::Of(static_cast<std::int32_t>(type.enumGet(value)));
         case ValueKind::Vector2: {
             const auto& v = *static_cast<const Vector2*>(value);
-            auto record =
-                nrbf::MakeRecord(std::string(kFloat2Class), std::string(nrbf::kShapeLibrary));
-            record->Add("x", Value::Of(v.x)).Add("y", Value::Of(v.y));
-            return Value::FromRecord(std::move(record));
+            return nrbf::MakeFloat2({v.x, v.y});
         }
         case ValueKind::Vector3: {
             const auto& v = *static_cast<const Vector3*>(value);
@@ -176,31 +172,16 @@ SerialStatus ReadNumber(const Value& stored, void* value) {
     return {};
 }
 
-SerialStatus ReadFloat2(const Value& stored, Vector2& out) {
-    const nrbf::ClassRecord* record = stored.AsRecord();
-    if (record == nullptr) {
-        return SerialError{"expected a Float2 record, found " + stored.Describe()};
-    }
-    std::array<float, 2> values{};
-    const std::array<std::string_view, 2> names{"x", "y"};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const Value* member = record->Find(names[i]);
-        const PrimitiveValue* primitive = member ? member->AsPrimitive() : nullptr;
-        const float* single = primitive ? std::get_if<float>(primitive) : nullptr;
-        if (single == nullptr) {
-            return SerialError{"expected a Float2 record with the Single member '" +
-                               std::string(names[i]) + "' in record " + record->className};
-        }
-        values[i] = *single;
-    }
-    out = Vector2(values[0], values[1]);
-    return {};
-}
-
 SerialStatus ReadShape(const ValueType& type, const Value& stored, void* value) {
     switch (type.kind) {
-        case ValueKind::Vector2:
-            return ReadFloat2(stored, *static_cast<Vector2*>(value));
+        case ValueKind::Vector2: {
+            auto v = nrbf::ReadFloat2(stored);
+            if (!v) {
+                return v.Error();
+            }
+            *static_cast<Vector2*>(value) = Vector2(v.Value().x, v.Value().y);
+            return {};
+        }
         case ValueKind::Vector3: {
             auto v = nrbf::ReadFloat3(stored);
             if (!v) {
@@ -307,7 +288,7 @@ std::string StoredTypeName(const ValueType& type) {
         case ValueKind::String:
             return "System.String";
         case ValueKind::Vector2:
-            return std::string(kFloat2Class);
+            return std::string(nrbf::kFloat2Class);
         case ValueKind::Vector3:
             return std::string(nrbf::kFloat3Class);
         case ValueKind::Vector4:

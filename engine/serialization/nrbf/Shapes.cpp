@@ -46,11 +46,17 @@ SerialStatus ReadFloatMembers(const Value& value, std::string_view shape,
     return {};
 }
 
+constexpr std::array<std::string_view, 2> kFloat2Names = {"x", "y"};
 constexpr std::array<std::string_view, 3> kFloat3Names = {"x", "y", "z"};
 constexpr std::array<std::string_view, 4> kFloat4Names = {"x", "y", "z", "w"};
 constexpr std::array<std::string_view, 4> kColorNames = {"r", "g", "b", "a"};
 
 }  // namespace
+
+Value MakeFloat2(const Float2& value, std::string className, std::string libraryName) {
+    return MakeFloatRecord<2>(std::move(className), std::move(libraryName), kFloat2Names,
+                              {value.x, value.y});
+}
 
 Value MakeFloat3(const Float3& value, std::string className, std::string libraryName) {
     return MakeFloatRecord<3>(std::move(className), std::move(libraryName), kFloat3Names,
@@ -65,6 +71,14 @@ Value MakeFloat4(const Float4& value, std::string className, std::string library
 Value MakeFloatColor(const FloatColor& value, std::string className, std::string libraryName) {
     return MakeFloatRecord<4>(std::move(className), std::move(libraryName), kColorNames,
                               {value.r, value.g, value.b, value.a});
+}
+
+SerialResult<Float2> ReadFloat2(const Value& value) {
+    std::array<float, 2> v{};
+    if (auto read = ReadFloatMembers(value, "2D vector", kFloat2Names, v); !read) {
+        return read.Error();
+    }
+    return Float2{v[0], v[1]};
 }
 
 SerialResult<Float3> ReadFloat3(const Value& value) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // Record shapes that stored files share, with builders and readers:
-// - 3D vectors, rotations and colours, stored as records of 32-bit float members
-//   ("x","y","z" / "x","y","z","w" / "r","g","b","a"). Float3, Float4 and FloatColor
+// - 2D and 3D vectors, rotations and colours, stored as records of 32-bit float members
+//   ("x","y" / "x","y","z" / "x","y","z","w" / "r","g","b","a"). Float2, Float3, Float4
+//   and FloatColor
 //   are these storage shapes only; conversions to the engine's math types belong to
 //   the callers.
 // - The runtime's generic list, stored as a system record with the members "_items"
@@ -19,6 +20,12 @@
 #include "engine/serialization/nrbf/Value.h"
 
 namespace engine::nrbf {
+
+struct Float2 {
+    float x = 0.0f;
+    float y = 0.0f;
+    friend bool operator==(const Float2&, const Float2&) = default;
+};
 
 struct Float3 {
     float x = 0.0f;
@@ -46,10 +53,14 @@ struct FloatColor {
 // Default identity strings of the three shapes' records. Readers ignore them: only the
 // member names and types bind.
 inline constexpr std::string_view kShapeLibrary = "Engine.Storage";
+inline constexpr std::string_view kFloat2Class = "Engine.Storage.Float2";
 inline constexpr std::string_view kFloat3Class = "Engine.Storage.Float3";
 inline constexpr std::string_view kFloat4Class = "Engine.Storage.Float4";
 inline constexpr std::string_view kFloatColorClass = "Engine.Storage.FloatColor";
 
+[[nodiscard]] Value MakeFloat2(const Float2& value,
+                               std::string className = std::string(kFloat2Class),
+                               std::string libraryName = std::string(kShapeLibrary));
 [[nodiscard]] Value MakeFloat3(const Float3& value,
                                std::string className = std::string(kFloat3Class),
                                std::string libraryName = std::string(kShapeLibrary));
@@ -62,6 +73,7 @@ inline constexpr std::string_view kFloatColorClass = "Engine.Storage.FloatColor"
 
 // Each reads a record holding Single members of the shape's names (other members are
 // ignored); a missing member or one of another type is an error.
+[[nodiscard]] SerialResult<Float2> ReadFloat2(const Value& value);
 [[nodiscard]] SerialResult<Float3> ReadFloat3(const Value& value);
 [[nodiscard]] SerialResult<Float4> ReadFloat4(const Value& value);
 [[nodiscard]] SerialResult<FloatColor> ReadFloatColor(const Value& value);
