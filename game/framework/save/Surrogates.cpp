@@ -2,8 +2,6 @@
 
 #include "engine/serialization/nrbf/Shapes.h"
 
-#include <array>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,22 +18,17 @@ std::map<const engine::ValueType*, std::shared_ptr<const AbstractSurrogateBase>>
     return table;
 }
 
-template <std::size_t N>
-void WriteFloats(ClassRecord& info, const std::array<std::string_view, N>& names,
-                 const std::array<float, N>& values) {
-    for (std::size_t i = 0; i < N; ++i) {
-        info.Add(std::string(names[i]), Value::Of(values[i]));
+// The members of a shared float record, taken into the surrogate's record.
+void TakeMembers(const Value& shape, ClassRecord& info) {
+    for (const auto& member : shape.AsRecord()->members) {
+        info.Add(member.name, member.value);
     }
 }
-
-constexpr std::array<std::string_view, 3> kXyz = {"x", "y", "z"};
-constexpr std::array<std::string_view, 4> kXyzw = {"x", "y", "z", "w"};
-constexpr std::array<std::string_view, 4> kRgba = {"r", "g", "b", "a"};
 
 }  // namespace
 
 void Vector3Surrogate::FromObjectToInfo(const engine::Vector3& value, ClassRecord& info) const {
-    WriteFloats<3>(info, kXyz, {value.x, value.y, value.z});
+    TakeMembers(engine::nrbf::MakeFloat3({value.x, value.y, value.z}), info);
 }
 
 SerialStatus Vector3Surrogate::FromInfoToObject(engine::Vector3& value, const Value& info) const {
@@ -49,7 +42,7 @@ SerialStatus Vector3Surrogate::FromInfoToObject(engine::Vector3& value, const Va
 
 void QuaternionSurrogate::FromObjectToInfo(const engine::Quaternion& value,
                                            ClassRecord& info) const {
-    WriteFloats<4>(info, kXyzw, {value.x, value.y, value.z, value.w});
+    TakeMembers(engine::nrbf::MakeFloat4({value.x, value.y, value.z, value.w}), info);
 }
 
 SerialStatus QuaternionSurrogate::FromInfoToObject(engine::Quaternion& value,
@@ -63,7 +56,7 @@ SerialStatus QuaternionSurrogate::FromInfoToObject(engine::Quaternion& value,
 }
 
 void ColorSurrogate::FromObjectToInfo(const engine::Color& value, ClassRecord& info) const {
-    WriteFloats<4>(info, kRgba, {value.r, value.g, value.b, value.a});
+    TakeMembers(engine::nrbf::MakeFloatColor({value.r, value.g, value.b, value.a}), info);
 }
 
 SerialStatus ColorSurrogate::FromInfoToObject(engine::Color& value, const Value& info) const {
