@@ -362,6 +362,70 @@ TEST_F(LevelCheckpoints, RestoreAppliesEveryRecordThenActivatesAndLoadsGateByGat
     EXPECT_EQ(Loads(), expected);
 }
 
+// The gate ids of a level checkpoint and, for each gate, the object names of
+// its record's entries, in file order.
+std::vector<std::pair<std::int32_t, std::vector<std::string>>> GateEntries(
+    const std::vector<std::byte>& bytes) {
+    engine::BinaryReader reader(bytes);
+    std::int32_t count = 0;
+    EXPECT_TRUE(reader.ReadInt32(count));
+    std::vector<std::pair<std::int32_t, std::vector<std::string>>> gates(
+        static_cast<std::size_t>(count));
+    for (auto& gate : gates) {
+        EXPECT_TRUE(reader.ReadInt32(gate.first));
+    }
+    for (auto& gate : gates) {
+        std::int32_t entries = 0;
+        EXPECT_TRUE(reader.ReadInt32(entries));
+        for (std::int32_t i = 0; i < entries; ++i) {
+            std::string object;
+            std::string type;
+            bool enabled = false;
+            std::string data;
+            EXPECT_TRUE(reader.ReadString(object) && reader.ReadString(type) &&
+                        reader.ReadBool(enabled) && reader.ReadString(data));
+            gate.second.push_back(object);
+        }
+    }
+    EXPECT_TRUE(reader.AtEnd());
+    return gates;
+}
+
+// Three gates: "Inner", a gate of its own below the guard's, is written under
+// its own id and not in the guard's record; the door's object, switched off
+// after the save, is switched on by the restore.
+TEST_F(LevelCheckpoints, AThreeGateLevelRoundTripsWithTheNestedGateApart) {
+    GameObject& inner = Make("Inner", &guardGate->GetGameObject());
+    Crate& deep = Make("Deep", &inner).AddComponent<Crate>();
+    SerializationGate& innerGate = inner.AddComponent<SerializationGate>();
+    innerGate.myID = 2;
+    for (SerializationGate* g : {guardGate, &innerGate, doorGate}) {
+        g->CollectComponents();
+    }
+    body->Health = 12;
+    deep.Health = 3;
+    deep.Items = {{"key_blue", 1}};
+    doorCrate->Open = true;
+    const auto bytes = Save();
+    const std::vector<std::pair<std::int32_t, std::vector<std::string>>> expected{
+        {0, {"PrefabRoot", "Body"}}, {2, {"Deep"}}, {1, {"PrefabRoot"}}};
+    EXPECT_EQ(GateEntries(bytes), expected);
+
+    body->Health = 100;
+    deep.Health = 100;
+    deep.Items.clear();
+    doorCrate->Open = false;
+    doorGate->GetGameObject().SetActive(false);
+    ASSERT_TRUE(Restore(bytes).Ok());
+    EXPECT_EQ(body->Health, 12);
+    EXPECT_EQ(deep.Health, 3);
+    EXPECT_EQ(deep.Items, (std::vector<Supply>{{"key_blue", 1}}));
+    EXPECT_TRUE(doorCrate->Open);
+    EXPECT_TRUE(doorGate->GetGameObject().ActiveSelf());
+    EXPECT_EQ(Loads(), (std::vector<std::string>{"Guard:Marker", "Body:OnLoad", "Deep:OnLoad",
+                                                 "Door:OnLoad"}));
+}
+
 TEST_F(LevelCheckpoints, MissingGatesObjectsAndComponentsAreSkippedAndTheRestRestored) {
     body->Health = 12;
     doorCrate->Open = true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -69,6 +70,76 @@ TEST_F(SaveIndex, EntriesStayInIndexOrderAndTheLastSavedIsRemembered) {
     EXPECT_FALSE(fs::exists(folder / "save_4.data"));
     EXPECT_EQ(data._lastSaved, 4) << "deleting does not change the stored value";
     EXPECT_EQ(data.lastSaved(), 0) << "but it no longer has an entry";
+}
+
+// Each case records checkpoints in turn (level, sub-level; the file is the
+// level's checkpoint name) and expects the entries, the last saved level and
+// which of the files written are still there.
+TEST_F(SaveIndex, RecordingKeepsOneEntryPerLevelInIndexOrder) {
+    struct Save {
+        std::int32_t level;
+        std::int32_t sub;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Save> saves;
+        std::vector<SaveData::Level> expected;  // file names relative to the folder
+        std::int32_t lastSaved;
+        std::vector<std::string> remaining;
+    };
+    const std::vector<Case> cases{
+        {"inserted in index order",
+         {{5, 0}, {2, 0}, {4, 0}},
+         {{2, 0, "save_2.data"}, {4, 0, "save_4.data"}, {5, 0, "save_5.data"}},
+         4,
+         {"save_2.data", "save_4.data", "save_5.data"}},
+        {"before the first and after the last",
+         {{3, 0}, {1, 0}, {9, 0}},
+         {{1, 0, "save_1.data"}, {3, 0, "save_3.data"}, {9, 0, "save_9.data"}},
+         9,
+         {"save_1.data", "save_3.data", "save_9.data"}},
+        {"the same file again keeps it",
+         {{2, 0}, {2, 0}},
+         {{2, 0, "save_2.data"}},
+         2,
+         {"save_2.data"}},
+        {"another sub-level replaces the file",
+         {{3, 1}, {6, 0}, {3, 2}},
+         {{3, 2, "save_3_2.data"}, {6, 0, "save_6.data"}},
+         3,
+         {"save_3_2.data", "save_6.data"}},
+        {"back to sub-level 0", {{3, 2}, {3, 0}}, {{3, 0, "save_3.data"}}, 3, {"save_3.data"}},
+        {"an earlier level saved again is the last",
+         {{1, 0}, {2, 0}, {1, 0}},
+         {{1, 0, "save_1.data"}, {2, 0, "save_2.data"}},
+         1,
+         {"save_1.data", "save_2.data"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        SaveData data;
+        for (const Save& save : c.saves) {
+            std::string name = "save_" + std::to_string(save.level);
+            if (save.sub > 0) {
+                name += "_" + std::to_string(save.sub);
+            }
+            data.Set(save.level, save.sub, File(name + ".data"));
+        }
+        std::vector<SaveData::Level> expected = c.expected;
+        for (SaveData::Level& level : expected) {
+            level.fileName = (folder / level.fileName).string();
+        }
+        EXPECT_EQ(data.levels, expected);
+        EXPECT_EQ(data.lastSaved(), c.lastSaved);
+        std::vector<std::string> remaining;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            remaining.push_back(entry.path().filename().string());
+        }
+        std::sort(remaining.begin(), remaining.end());
+        EXPECT_EQ(remaining, c.remaining);
+    }
 }
 
 TEST_F(SaveIndex, ASecondSubLevelReplacesTheFirstsFile) {
