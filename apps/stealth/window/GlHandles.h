@@ -72,30 +72,28 @@ using GlRenderbuffer = GlName<gl_delete::Renderbuffer>;
 using GlProgramName = GlName<gl_delete::Program>;
 using GlShaderName = GlName<gl_delete::Shader>;
 
-inline GlBuffer MakeBuffer() {
+// A new object name from `Gen`, one of the glGen* functions (all of one shape).
+template <auto Gen, void (*Delete)(GLuint)>
+GlName<Delete> MakeName() {
     GLuint id = 0;
-    glGenBuffers(1, &id);
-    return GlBuffer(id);
+    Gen(1, &id);
+    return GlName<Delete>(id);
+}
+
+inline GlBuffer MakeBuffer() {
+    return MakeName<glGenBuffers, gl_delete::Buffer>();
 }
 inline GlVertexArray MakeVertexArray() {
-    GLuint id = 0;
-    glGenVertexArrays(1, &id);
-    return GlVertexArray(id);
+    return MakeName<glGenVertexArrays, gl_delete::VertexArray>();
 }
 inline GlTexture MakeTexture() {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    return GlTexture(id);
+    return MakeName<glGenTextures, gl_delete::Texture>();
 }
 inline GlFramebuffer MakeFramebuffer() {
-    GLuint id = 0;
-    glGenFramebuffers(1, &id);
-    return GlFramebuffer(id);
+    return MakeName<glGenFramebuffers, gl_delete::Framebuffer>();
 }
 inline GlRenderbuffer MakeRenderbuffer() {
-    GLuint id = 0;
-    glGenRenderbuffers(1, &id);
-    return GlRenderbuffer(id);
+    return MakeName<glGenRenderbuffers, gl_delete::Renderbuffer>();
 }
 
 }  // namespace stealth
