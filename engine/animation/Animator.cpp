@@ -263,9 +263,7 @@ AnimatorStateInfo Animator::MakeInfo(int layer, bool next) const {
     if (play.fresh) {
         std::vector<float> weights;
         length = AnimatorLayerPlayback::MotionLength(state, *controller_, parameters_, weights);
-        speed =
-            state.speed *
-            (state.speedParameterIndex >= 0 ? parameters_.Float(state.speedParameterIndex) : 1.0f);
+        speed = AnimatorLayerPlayback::StateSpeed(state, parameters_);
     }
     return AnimatorStateInfo(state.name, static_cast<float>(play.time), length, speed, state.loops);
 }

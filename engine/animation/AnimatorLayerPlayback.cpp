@@ -188,13 +188,17 @@ float AnimatorLayerPlayback::MotionLength(const AnimatorState& s,
     return length > 0 ? static_cast<float>(length) : 1.0f;
 }
 
+float AnimatorLayerPlayback::StateSpeed(const AnimatorState& s,
+                                        const AnimatorParameters& parameters) {
+    return s.speed * (s.speedParameterIndex >= 0 ? parameters.Float(s.speedParameterIndex) : 1);
+}
+
 void AnimatorLayerPlayback::AdvanceState(StatePlay& play, float deltaTime, float stateWeight,
                                          LayerContext& context) {
     const AnimatorState& s = context.layer.states[play.state];
     AnimatorParameters& parameters = context.parameters;
     play.length = MotionLength(s, context.clips, parameters, play.weights);
-    float speed =
-        s.speed * (s.speedParameterIndex >= 0 ? parameters.Float(s.speedParameterIndex) : 1);
+    float speed = StateSpeed(s, parameters);
     if (!std::isfinite(speed)) {
         speed = 0;
     }

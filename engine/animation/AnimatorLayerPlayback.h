@@ -87,6 +87,10 @@ public:
                                             const RuntimeAnimatorController& clips,
                                             const AnimatorParameters& parameters,
                                             std::vector<float>& weights);
+    // A state's speed at the current parameters (its speed times its speed
+    // parameter, when it has one), before any check for a finite value.
+    [[nodiscard]] static float StateSpeed(const AnimatorState& state,
+                                          const AnimatorParameters& parameters);
 
 private:
     [[nodiscard]] const AnimatorStateTransition* FindTransition(const LayerContext& context) const;

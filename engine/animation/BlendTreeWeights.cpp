@@ -37,12 +37,12 @@ void WeightsFreeform2D(const std::vector<ChildMotion>& children, Vector2 p, std:
         const Vector2 pi = children[i].position;
         float weight = 1;
         for (std::size_t j = 0; j < n && weight > 0; ++j) {
-            const Vector2 pij{children[j].position.x - pi.x, children[j].position.y - pi.y};
-            const float lengthSq = pij.x * pij.x + pij.y * pij.y;
+            const Vector2 pij = children[j].position - pi;
+            const float lengthSq = pij.SqrMagnitude();
             if (j == i || lengthSq <= 0) {
                 continue;
             }
-            const float along = ((p.x - pi.x) * pij.x + (p.y - pi.y) * pij.y) / lengthSq;
+            const float along = Vector2::Dot(p - pi, pij) / lengthSq;
             weight = std::min(weight, std::clamp(1 - along, 0.0f, 1.0f));
         }
         w[i] = weight;

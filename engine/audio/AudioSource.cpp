@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioClip.h"
@@ -21,6 +22,21 @@ std::uint64_t NextVoiceId() {
 double ClipLength(const std::shared_ptr<AudioClip>& clip) {
     return clip ? clip->Length() : 0.0;
 }
+
+// The range of a float setting: its setter clamps to it, and so does Awake
+// for authored values.
+struct Range {
+    float low;
+    float high;
+    [[nodiscard]] float Clamp(float value) const { return std::clamp(value, low, high); }
+};
+
+constexpr Range kVolumeRange{0, 1};
+constexpr Range kPitchRange{0, 3};
+constexpr Range kSpatialBlendRange{0, 1};
+constexpr Range kDistanceRange{0, std::numeric_limits<float>::infinity()};
+constexpr Range kSpreadRange{0, 360};
+constexpr Range kDopplerLevelRange{0, 5};
 
 }  // namespace
 
@@ -71,69 +87,67 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
 
 void AudioSource::SetVolume(float volume) {
     if (Checked(volume, "volume")) {
-        volume_ = std::clamp(volume, 0.0f, 1.0f);
+        volume_ = kVolumeRange.Clamp(volume);
     }
 }
 
 void AudioSource::SetPitch(float pitch) {
     if (Checked(pitch, "pitch")) {
-        pitch_ = std::clamp(pitch, 0.0f, 3.0f);
+        pitch_ = kPitchRange.Clamp(pitch);
     }
 }
 
 void AudioSource::SetSpatialBlend(float blend) {
     if (Checked(blend, "spatial blend")) {
-        spatialBlend_ = std::clamp(blend, 0.0f, 1.0f);
+        spatialBlend_ = kSpatialBlendRange.Clamp(blend);
     }
 }
 
 void AudioSource::SetMinDistance(float metres) {
     if (Checked(metres, "minimum distance")) {
-        minDistance_ = std::max(metres, 0.0f);
+        minDistance_ = kDistanceRange.Clamp(metres);
     }
 }
 
 void AudioSource::SetMaxDistance(float metres) {
     if (Checked(metres, "maximum distance")) {
-        maxDistance_ = std::max(metres, 0.0f);
+        maxDistance_ = kDistanceRange.Clamp(metres);
     }
 }
 
 void AudioSource::SetSpread(float degrees) {
     if (Checked(degrees, "spread")) {
-        spread_ = std::clamp(degrees, 0.0f, 360.0f);
+        spread_ = kSpreadRange.Clamp(degrees);
     }
 }
 
 void AudioSource::SetDopplerLevel(float level) {
     if (Checked(level, "Doppler level")) {
-        dopplerLevel_ = std::clamp(level, 0.0f, 5.0f);
+        dopplerLevel_ = kDopplerLevelRange.Clamp(level);
     }
 }
 
 void AudioSource::ClampSettings(bool warn) {
     struct Setting {
         float* value;
-        float low;
-        float high;
+        Range range;
         const char* name;
     };
-    const float inf = INFINITY;
     const Setting settings[] = {
-        {&volume_, 0, 1, "volume"},
-        {&pitch_, 0, 3, "pitch"},
-        {&spatialBlend_, 0, 1, "spatialBlend"},
-        {&minDistance_, 0, inf, "minDistance"},
-        {&maxDistance_, 0, inf, "maxDistance"},
-        {&spread_, 0, 360, "spread"},
-        {&dopplerLevel_, 0, 5, "dopplerLevel"},
+        {&volume_, kVolumeRange, "volume"},
+        {&pitch_, kPitchRange, "pitch"},
+        {&spatialBlend_, kSpatialBlendRange, "spatialBlend"},
+        {&minDistance_, kDistanceRange, "minDistance"},
+        {&maxDistance_, kDistanceRange, "maxDistance"},
+        {&spread_, kSpreadRange, "spread"},
+        {&dopplerLevel_, kDopplerLevelRange, "dopplerLevel"},
     };
     for (const Setting& s : settings) {
-        const float v = std::isnan(*s.value) ? s.low : std::clamp(*s.value, s.low, s.high);
+        const float v = std::isnan(*s.value) ? s.range.low : s.range.Clamp(*s.value);
         if (v != *s.value && warn) {
             Debug::LogWarningFormat(
                 "Audio source on '{0}': {1} {2} is outside {3} to {4}; {5} is used", Name(), s.name,
-                *s.value, s.low, s.high, v);
+                *s.value, s.range.low, s.range.high, v);
         }
         *s.value = v;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Format.h"
 
 namespace engine {
@@ -12,8 +13,9 @@ namespace {
 
 constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatFloat = 3;
-constexpr std::uint32_t kMaxChannels = 8;
-constexpr std::uint32_t kMaxFrequency = 384000;
+// A file is read only in a format that a clip can hold.
+constexpr auto kMaxChannels = static_cast<std::uint32_t>(AudioClip::kMaxChannels);
+constexpr auto kMaxFrequency = static_cast<std::uint32_t>(AudioClip::kMaxFrequency);
 
 std::uint16_t U16(std::span<const std::byte> b, std::size_t at) {
     return static_cast<std::uint16_t>(std::to_integer<unsigned>(b[at]) |

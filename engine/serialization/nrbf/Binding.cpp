@@ -10,6 +10,20 @@ SerialError TypeMismatch(std::string_view expected, const Value& found) {
 
 }  // namespace detail
 
+namespace {
+
+// A shape reader's result into `out`, which stays as it was on failure.
+template <class T>
+SerialStatus Store(SerialResult<T> read, T& out) {
+    if (!read) {
+        return read.Error();
+    }
+    out = std::move(read).Value();
+    return {};
+}
+
+}  // namespace
+
 SerialStatus ConvertTo(const Value& value, bool& out) {
     const PrimitiveValue* primitive = UnboxPrimitive(value);
     const bool* held = primitive ? std::get_if<bool>(primitive) : nullptr;
@@ -53,30 +67,15 @@ SerialStatus ConvertTo(const Value& value, Char& out) {
 }
 
 SerialStatus ConvertTo(const Value& value, Float3& out) {
-    auto read = ReadFloat3(value);
-    if (!read) {
-        return read.Error();
-    }
-    out = read.Value();
-    return {};
+    return Store(ReadFloat3(value), out);
 }
 
 SerialStatus ConvertTo(const Value& value, Float4& out) {
-    auto read = ReadFloat4(value);
-    if (!read) {
-        return read.Error();
-    }
-    out = read.Value();
-    return {};
+    return Store(ReadFloat4(value), out);
 }
 
 SerialStatus ConvertTo(const Value& value, FloatColor& out) {
-    auto read = ReadFloatColor(value);
-    if (!read) {
-        return read.Error();
-    }
-    out = read.Value();
-    return {};
+    return Store(ReadFloatColor(value), out);
 }
 
 SerialResult<RecordBinder> RecordBinder::Of(const Value& value, std::string_view what) {
