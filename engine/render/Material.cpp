@@ -4,29 +4,14 @@
 
 #include "engine/assets/JsonFields.h"
 #include "engine/core/Debug.h"
+#include "engine/render/PropertyTable.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 
-namespace {
-
-template <class Table>
-void Put(Table& table, std::string_view name, typename Table::mapped_type value) {
-    if (auto it = table.find(name); it != table.end()) {
-        it->second = std::move(value);
-    } else {
-        table.emplace(std::string(name), std::move(value));
-    }
-}
-
-template <class Table>
-typename Table::mapped_type Read(const Table& table, std::string_view name) {
-    auto it = table.find(name);
-    return it == table.end() ? typename Table::mapped_type{} : it->second;
-}
-
-}  // namespace
+using property_table::Put;
+using property_table::Read;
 
 Material::Material(std::shared_ptr<Shader> shader) : shader_(std::move(shader)) {}
 
@@ -69,15 +54,11 @@ Vector4 Material::GetVector(std::string_view name) const {
 }
 
 void Material::SetColor(std::string_view name, const Color& value) {
-    Put(vectors_, name, Vector4(value.r, value.g, value.b, value.a));
+    Put(vectors_, name, property_table::ColorAsVector(value));
 }
 
 Color Material::GetColor(std::string_view name) const {
-    auto it = vectors_.find(name);
-    if (it == vectors_.end()) {
-        return Color::Clear();
-    }
-    return {it->second.x, it->second.y, it->second.z, it->second.w};
+    return property_table::ReadColor(vectors_, name);
 }
 
 void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> value) {
