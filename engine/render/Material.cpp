@@ -145,32 +145,25 @@ void ForEachEntry(const json& doc, const char* key, JsonReadContext& ctx, F&& vi
     }
 }
 
-void ReadValueTables(Material& material, const json& doc, JsonReadContext& ctx) {
-    Material* m = &material;
-    ForEachEntry(doc, "floats", ctx, [&](const std::string& name, const json& value) {
-        float f = 0;
+// Each entry of `key` read as a T and set through `set`; an entry that
+// warns is left unset.
+template <class T, class Arg>
+void ReadValueTable(Material& m, const json& doc, const char* key, JsonReadContext& ctx, T initial,
+                    void (Material::*set)(std::string_view, Arg)) {
+    ForEachEntry(doc, key, ctx, [&](const std::string& name, const json& value) {
+        T v = initial;
         const int before = ctx.warnings;
-        ReadValue(ValueTypeOf<float>(), &f, value, ctx, name);
+        ReadValue(ValueTypeOf<T>(), &v, value, ctx, name);
         if (ctx.warnings == before) {
-            m->SetFloat(name, f);
+            (m.*set)(name, v);
         }
     });
-    ForEachEntry(doc, "colors", ctx, [&](const std::string& name, const json& value) {
-        Color c = Color::Clear();
-        const int before = ctx.warnings;
-        ReadValue(ValueTypeOf<Color>(), &c, value, ctx, name);
-        if (ctx.warnings == before) {
-            m->SetColor(name, c);
-        }
-    });
-    ForEachEntry(doc, "vectors", ctx, [&](const std::string& name, const json& value) {
-        Vector4 v;
-        const int before = ctx.warnings;
-        ReadValue(ValueTypeOf<Vector4>(), &v, value, ctx, name);
-        if (ctx.warnings == before) {
-            m->SetVector(name, v);
-        }
-    });
+}
+
+void ReadValueTables(Material& m, const json& doc, JsonReadContext& ctx) {
+    ReadValueTable(m, doc, "floats", ctx, 0.0f, &Material::SetFloat);
+    ReadValueTable(m, doc, "colors", ctx, Color::Clear(), &Material::SetColor);
+    ReadValueTable(m, doc, "vectors", ctx, Vector4{}, &Material::SetVector);
 }
 
 void ReadTextures(Material& m, const json& doc, JsonReadContext& ctx) {
