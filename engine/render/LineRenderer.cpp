@@ -26,22 +26,28 @@ void LineRenderer::SetPositionCount(int count) {
     positions_.resize(static_cast<std::size_t>(count < 0 ? 0 : count));
 }
 
-void LineRenderer::SetPosition(int index, const Vector3& position) {
-    if (index < 0 || index >= PositionCount()) {
-        Debug::LogErrorFormat("LineRenderer '{0}': point {1} is outside 0..{2}", Name(), index,
-                              PositionCount() - 1);
-        return;
+namespace {
+
+// Whether `index` names a point of `line`; an error naming the line when not.
+bool CheckPoint(const LineRenderer& line, int index) {
+    if (index >= 0 && index < line.PositionCount()) {
+        return true;
     }
-    positions_[static_cast<std::size_t>(index)] = position;
+    Debug::LogErrorFormat("LineRenderer '{0}': point {1} is outside 0..{2}", line.Name(), index,
+                          line.PositionCount() - 1);
+    return false;
+}
+
+}  // namespace
+
+void LineRenderer::SetPosition(int index, const Vector3& position) {
+    if (CheckPoint(*this, index)) {
+        positions_[static_cast<std::size_t>(index)] = position;
+    }
 }
 
 Vector3 LineRenderer::GetPosition(int index) const {
-    if (index < 0 || index >= PositionCount()) {
-        Debug::LogErrorFormat("LineRenderer '{0}': point {1} is outside 0..{2}", Name(), index,
-                              PositionCount() - 1);
-        return Vector3::Zero();
-    }
-    return positions_[static_cast<std::size_t>(index)];
+    return CheckPoint(*this, index) ? positions_[static_cast<std::size_t>(index)] : Vector3::Zero();
 }
 
 void LineRenderer::SetPositions(std::span<const Vector3> positions) {

@@ -4,29 +4,14 @@
 
 #include "engine/assets/JsonFields.h"
 #include "engine/core/Debug.h"
+#include "engine/render/PropertyTable.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 
-namespace {
-
-template <class Table>
-void Put(Table& table, std::string_view name, typename Table::mapped_type value) {
-    if (auto it = table.find(name); it != table.end()) {
-        it->second = std::move(value);
-    } else {
-        table.emplace(std::string(name), std::move(value));
-    }
-}
-
-template <class Table>
-typename Table::mapped_type Read(const Table& table, std::string_view name) {
-    auto it = table.find(name);
-    return it == table.end() ? typename Table::mapped_type{} : it->second;
-}
-
-}  // namespace
+using property_table::Put;
+using property_table::Read;
 
 Material::Material(std::shared_ptr<Shader> shader) : shader_(std::move(shader)) {}
 
@@ -69,15 +54,11 @@ Vector4 Material::GetVector(std::string_view name) const {
 }
 
 void Material::SetColor(std::string_view name, const Color& value) {
-    Put(vectors_, name, Vector4(value.r, value.g, value.b, value.a));
+    Put(vectors_, name, property_table::ColorAsVector(value));
 }
 
 Color Material::GetColor(std::string_view name) const {
-    auto it = vectors_.find(name);
-    if (it == vectors_.end()) {
-        return Color::Clear();
-    }
-    return {it->second.x, it->second.y, it->second.z, it->second.w};
+    return property_table::ReadColor(vectors_, name);
 }
 
 void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> value) {
@@ -164,32 +145,25 @@ void ForEachEntry(const json& doc, const char* key, JsonReadContext& ctx, F&& vi
     }
 }
 
-void ReadValueTables(Material& material, const json& doc, JsonReadContext& ctx) {
-    Material* m = &material;
-    ForEachEntry(doc, "floats", ctx, [&](const std::string& name, const json& value) {
-        float f = 0;
+// Each entry of `key` read as a T and set through `set`; an entry that
+// warns is left unset.
+template <class T, class Arg>
+void ReadValueTable(Material& m, const json& doc, const char* key, JsonReadContext& ctx, T initial,
+                    void (Material::*set)(std::string_view, Arg)) {
+    ForEachEntry(doc, key, ctx, [&](const std::string& name, const json& value) {
+        T v = initial;
         const int before = ctx.warnings;
-        ReadValue(ValueTypeOf<float>(), &f, value, ctx, name);
+        ReadValue(ValueTypeOf<T>(), &v, value, ctx, name);
         if (ctx.warnings == before) {
-            m->SetFloat(name, f);
+            (m.*set)(name, v);
         }
     });
-    ForEachEntry(doc, "colors", ctx, [&](const std::string& name, const json& value) {
-        Color c = Color::Clear();
-        const int before = ctx.warnings;
-        ReadValue(ValueTypeOf<Color>(), &c, value, ctx, name);
-        if (ctx.warnings == before) {
-            m->SetColor(name, c);
-        }
-    });
-    ForEachEntry(doc, "vectors", ctx, [&](const std::string& name, const json& value) {
-        Vector4 v;
-        const int before = ctx.warnings;
-        ReadValue(ValueTypeOf<Vector4>(), &v, value, ctx, name);
-        if (ctx.warnings == before) {
-            m->SetVector(name, v);
-        }
-    });
+}
+
+void ReadValueTables(Material& m, const json& doc, JsonReadContext& ctx) {
+    ReadValueTable(m, doc, "floats", ctx, 0.0f, &Material::SetFloat);
+    ReadValueTable(m, doc, "colors", ctx, Color::Clear(), &Material::SetColor);
+    ReadValueTable(m, doc, "vectors", ctx, Vector4{}, &Material::SetVector);
 }
 
 void ReadTextures(Material& m, const json& doc, JsonReadContext& ctx) {

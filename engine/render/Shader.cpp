@@ -2,6 +2,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
+#include "engine/render/PropertyTable.h"
 #include "engine/render/ShaderGlobals.h"
 #include "engine/render/Texture.h"
 
@@ -14,22 +15,10 @@ std::map<std::string, std::shared_ptr<Shader>, std::less<>>& Known() {
     return known;
 }
 
-template <class Table>
-void Put(Table& table, std::string_view name, typename Table::mapped_type value) {
-    if (auto it = table.find(name); it != table.end()) {
-        it->second = std::move(value);
-    } else {
-        table.emplace(std::string(name), std::move(value));
-    }
-}
-
-template <class Table>
-typename Table::mapped_type Read(const Table& table, std::string_view name) {
-    auto it = table.find(name);
-    return it == table.end() ? typename Table::mapped_type{} : it->second;
-}
-
 }  // namespace
+
+using property_table::Put;
+using property_table::Read;
 
 Shader::Shader(std::string name) {
     SetName(std::move(name));
@@ -81,7 +70,7 @@ void Shader::Register(std::shared_ptr<Shader> shader) {
         return;
     }
     const std::string name = shader->Name();
-    Put(Known(), name, std::move(shader));
+    Known().insert_or_assign(name, std::move(shader));
 }
 
 void Shader::ForgetAll() {
@@ -97,7 +86,7 @@ void Shader::SetGlobalVector(std::string_view name, const Vector4& value) {
 }
 
 void Shader::SetGlobalColor(std::string_view name, const Color& value) {
-    Put(ShaderGlobals::Vectors(), name, Vector4(value.r, value.g, value.b, value.a));
+    Put(ShaderGlobals::Vectors(), name, property_table::ColorAsVector(value));
 }
 
 void Shader::SetGlobalTexture(std::string_view name, std::shared_ptr<Texture> value) {
@@ -113,13 +102,7 @@ Vector4 Shader::GetGlobalVector(std::string_view name) {
 }
 
 Color Shader::GetGlobalColor(std::string_view name) {
-    auto& table = ShaderGlobals::Vectors();
-    auto it = table.find(name);
-    if (it == table.end()) {
-        return Color::Clear();
-    }
-    const Vector4& v = it->second;
-    return {v.x, v.y, v.z, v.w};
+    return property_table::ReadColor(ShaderGlobals::Vectors(), name);
 }
 
 std::shared_ptr<Texture> Shader::GetGlobalTexture(std::string_view name) {

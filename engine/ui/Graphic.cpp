@@ -30,10 +30,15 @@ bool Graphic::Raycast(Vector2 screen) const {
 
 void Graphic::AddQuad(std::vector<UiVertex>& out, Vector2 min, Vector2 max, Vector2 uvMin,
                       Vector2 uvMax) const {
-    const UiVertex a{{min.x, min.y, 0}, {uvMin.x, uvMin.y}, color_};
-    const UiVertex b{{min.x, max.y, 0}, {uvMin.x, uvMax.y}, color_};
-    const UiVertex c{{max.x, max.y, 0}, {uvMax.x, uvMax.y}, color_};
-    const UiVertex d{{max.x, min.y, 0}, {uvMax.x, uvMin.y}, color_};
+    AddQuad(out, min, max, uvMin, uvMax, color_);
+}
+
+void Graphic::AddQuad(std::vector<UiVertex>& out, Vector2 min, Vector2 max, Vector2 uvMin,
+                      Vector2 uvMax, const engine::Color& color) {
+    const UiVertex a{{min.x, min.y, 0}, {uvMin.x, uvMin.y}, color};
+    const UiVertex b{{min.x, max.y, 0}, {uvMin.x, uvMax.y}, color};
+    const UiVertex c{{max.x, max.y, 0}, {uvMax.x, uvMax.y}, color};
+    const UiVertex d{{max.x, min.y, 0}, {uvMax.x, uvMin.y}, color};
     out.insert(out.end(), {a, b, c, a, c, d});
 }
 

@@ -45,9 +45,12 @@ public:
 
 protected:
     // Two triangles covering the local rectangle [x0,x1] x [y0,y1] with the
-    // texture area [u0,u1] x [v0,v1].
+    // texture area [u0,u1] x [v0,v1], in the graphic's colour.
     void AddQuad(std::vector<UiVertex>& out, Vector2 min, Vector2 max, Vector2 uvMin,
                  Vector2 uvMax) const;
+    // The same in `color`.
+    static void AddQuad(std::vector<UiVertex>& out, Vector2 min, Vector2 max, Vector2 uvMin,
+                        Vector2 uvMax, const engine::Color& color);
 
 private:
     engine::Color color_ = engine::Color::White();

@@ -130,7 +130,7 @@ void InputModule::ProcessPress(PointerEventData& data, bool pressed, bool releas
         data.useDragThreshold = true;
         data.pressPosition = data.position;
         data.pointerPressRaycast = data.pointerCurrentRaycast;
-        DeselectIfSelectionChanged(over, data);
+        DeselectIfSelectionChanged(over);
         if (touch && data.pointerEnter.Get() != over) {
             HandleExitAndEnter(data, over);
         }
@@ -248,12 +248,11 @@ void InputModule::HandleExitAndEnter(PointerEventData& data, GameObject* newEnte
     }
 }
 
-void InputModule::DeselectIfSelectionChanged(GameObject* currentOver, BaseEventData& data) {
+void InputModule::DeselectIfSelectionChanged(GameObject* currentOver) {
     GameObject* selectable = ExecuteEvents::GetEventHandler<ISelectHandler>(currentOver);
     if (selectable != system_.CurrentSelectedGameObject()) {
         system_.SetSelectedGameObject(nullptr);
     }
-    (void)data;
 }
 
 bool InputModule::SendMove(const InputState& input, double time) {

@@ -31,7 +31,7 @@ private:
     void ProcessPress(PointerEventData& data, bool pressed, bool released, bool touch, double time);
     void ProcessDrag(PointerEventData& data);
     void HandleExitAndEnter(PointerEventData& data, GameObject* newEnter);
-    void DeselectIfSelectionChanged(GameObject* currentOver, BaseEventData& data);
+    void DeselectIfSelectionChanged(GameObject* currentOver);
     void ProcessNavigation(const InputState& input, double time);
     bool SendMove(const InputState& input, double time);
 

@@ -28,6 +28,20 @@ float Min(const Rect& r, int axis) {
 float Max(const Rect& r, int axis) {
     return axis == 0 ? r.XMax() : r.YMax();
 }
+float Size(const Rect& r, int axis) {
+    return Max(r, axis) - Min(r, axis);
+}
+
+// How far content at `c` may move on an axis inside a view at `v`: [low, high].
+void Limits(const Rect& c, const Rect& v, int axis, float& low, float& high) {
+    if (Size(c, axis) <= Size(v, axis)) {
+        // Content smaller than the view rests at the left or the top.
+        low = high = axis == 0 ? Min(v, 0) - Min(c, 0) : Max(v, 1) - Max(c, 1);
+        return;
+    }
+    low = Max(v, axis) - Max(c, axis);
+    high = Min(v, axis) - Min(c, axis);
+}
 
 }  // namespace
 
@@ -38,27 +52,22 @@ RectTransform* ScrollRect::ViewRect() const {
     return GetRectTransform();
 }
 
-void ScrollRect::Limits(int axis, float& low, float& high) const {
-    low = high = 0;
-    const RectTransform* content = Content.Get();
-    const RectTransform* view = ViewRect();
-    if (content == nullptr || view == nullptr) {
-        return;
+bool ScrollRect::Rects(Rect& content, Rect& view) const {
+    const RectTransform* c = Content.Get();
+    const RectTransform* v = ViewRect();
+    if (c == nullptr || v == nullptr) {
+        return false;
     }
-    const Rect c = ContentInView(*content, *view);
-    const Rect v = view->GetRect();
-    if (Max(c, axis) - Min(c, axis) <= Max(v, axis) - Min(v, axis)) {
-        // Content smaller than the view rests at the left or the top.
-        low = high = axis == 0 ? Min(v, 0) - Min(c, 0) : Max(v, 1) - Max(c, 1);
-        return;
-    }
-    low = Max(v, axis) - Max(c, axis);
-    high = Min(v, axis) - Min(c, axis);
+    content = ContentInView(*c, *v);
+    view = v->GetRect();
+    return true;
 }
 
 void ScrollRect::MoveContent(Vector2 delta) {
     RectTransform* content = Content.Get();
-    if (content == nullptr) {
+    Rect c;
+    Rect v;
+    if (!Rects(c, v)) {
         return;
     }
     Vector2 applied;
@@ -68,7 +77,7 @@ void ScrollRect::MoveContent(Vector2 delta) {
         }
         float low = 0;
         float high = 0;
-        Limits(axis, low, high);
+        Limits(c, v, axis, low, high);
         applied[axis] = Mathf::Clamp(delta[axis], low, high);
     }
     if (applied.SqrMagnitude() == 0) {
@@ -80,31 +89,27 @@ void ScrollRect::MoveContent(Vector2 delta) {
 
 Vector2 ScrollRect::NormalizedPosition() const {
     Vector2 out;
-    const RectTransform* content = Content.Get();
-    const RectTransform* view = ViewRect();
-    if (content == nullptr || view == nullptr) {
+    Rect c;
+    Rect v;
+    if (!Rects(c, v)) {
         return out;
     }
-    const Rect c = ContentInView(*content, *view);
-    const Rect v = view->GetRect();
     for (int axis = 0; axis < 2; ++axis) {
-        const float spare = (Max(c, axis) - Min(c, axis)) - (Max(v, axis) - Min(v, axis));
+        const float spare = Size(c, axis) - Size(v, axis);
         out[axis] = spare > 0 ? Mathf::Clamp01((Min(v, axis) - Min(c, axis)) / spare) : 0.0f;
     }
     return out;
 }
 
 void ScrollRect::SetNormalizedPosition(Vector2 position) {
-    const RectTransform* content = Content.Get();
-    const RectTransform* view = ViewRect();
-    if (content == nullptr || view == nullptr) {
+    Rect c;
+    Rect v;
+    if (!Rects(c, v)) {
         return;
     }
-    const Rect c = ContentInView(*content, *view);
-    const Rect v = view->GetRect();
     Vector2 delta;
     for (int axis = 0; axis < 2; ++axis) {
-        const float spare = (Max(c, axis) - Min(c, axis)) - (Max(v, axis) - Min(v, axis));
+        const float spare = Size(c, axis) - Size(v, axis);
         const float n = Mathf::Clamp01(position[axis]);
         delta[axis] = (Min(v, axis) - n * Mathf::Max(spare, 0.0f)) - Min(c, axis);
     }

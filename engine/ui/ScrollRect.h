@@ -2,6 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/math/Rect.h"
 #include "engine/core/math/Vector2.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/UIBehaviour.h"
@@ -46,8 +47,9 @@ private:
     // Moves the content by `delta` (local units), clamped; raises the event
     // when it moved.
     void MoveContent(Vector2 delta);
-    // How far the content may move on an axis from where it is: [low, high].
-    void Limits(int axis, float& low, float& high) const;
+    // The content's rectangle in the view's space and the view's own; false
+    // without content or view.
+    bool Rects(Rect& content, Rect& view) const;
 
     bool dragging_ = false;
     Vector2 lastDragPoint_;

@@ -51,11 +51,7 @@ void Text::BuildMesh(std::vector<UiVertex>& out) const {
         }
         const Vector2 min{r.XMin() + g.position.x, r.YMin() + g.position.y};
         const Vector2 max{min.x + g.advance, min.y + g.size};
-        const UiVertex a{{min.x, min.y, 0}, {0, 0}, g.color};
-        const UiVertex b{{min.x, max.y, 0}, {0, 1}, g.color};
-        const UiVertex c{{max.x, max.y, 0}, {1, 1}, g.color};
-        const UiVertex d{{max.x, min.y, 0}, {1, 0}, g.color};
-        out.insert(out.end(), {a, b, c, a, c, d});
+        AddQuad(out, min, max, {0, 0}, {1, 1}, g.color);
     }
 }
 

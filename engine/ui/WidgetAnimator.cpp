@@ -17,11 +17,6 @@ float Ease(WidgetEase ease, float t) {
     return ease == WidgetEase::SmoothStep ? t * t * (3 - 2 * t) : t;
 }
 
-Vector4 Lerp(const Vector4& a, const Vector4& b, float t) {
-    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
-            a.w + (b.w - a.w) * t};
-}
-
 // Writes one tweened value; false when the target lacks what it needs.
 bool Write(GameObject& target, WidgetTweenProperty property, const Vector4& v) {
     switch (property) {
@@ -292,7 +287,7 @@ void WidgetAnimator::ApplyTweens() {
         const float duration = tween.Duration > 0 ? tween.Duration : length - tween.Start;
         const float local = duration > 0 ? Mathf::Clamp01((t - tween.Start) / duration)
                                          : (t >= tween.Start ? 1.0f : 0.0f);
-        const Vector4 value = Lerp(tween.From, tween.To, Ease(tween.Ease, local));
+        const Vector4 value = Vector4::LerpUnclamped(tween.From, tween.To, Ease(tween.Ease, local));
         if (target == nullptr || !Write(target->GetGameObject(), tween.Property, value)) {
             const std::string key = "tween:" + state_->Name + "/" + tween.Target;
             if (warned_.insert(key).second) {

@@ -10,13 +10,14 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/Instantiate.h"
+#include "tests/engine/input/InputTestSupport.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-class InputMappingTest : public ::testing::Test {
+class InputMappingTest : public InputWorldTest {
 protected:
     void SetUp() override { Resources::SetRoot(fs::path(STEALTH_CONTENT_DIR) / "resources"); }
     void TearDown() override { Resources::ClearCache(); }
@@ -29,15 +30,6 @@ protected:
         EXPECT_NE(manager, nullptr);
         return *manager;
     }
-    void Frame(std::initializer_list<InputEvent> events = {}) {
-        for (const InputEvent& e : events) {
-            input.Queue(e);
-        }
-        world.Step(1.0f / 30.0f);
-    }
-
-    World world;
-    InputSystem& input = InputSystem::Of(world);
 };
 
 TEST_F(InputMappingTest, TheContentMapDefinesTheGameActionsForPlayerZeroAndTheSystemPlayer) {

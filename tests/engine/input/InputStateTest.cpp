@@ -6,21 +6,12 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "tests/engine/input/InputTestSupport.h"
 
 namespace engine {
 namespace {
 
-class InputStateTest : public ::testing::Test {
-protected:
-    void Frame(std::initializer_list<InputEvent> events = {}) {
-        for (const InputEvent& e : events) {
-            input.Queue(e);
-        }
-        world.Step(1.0f / 30.0f);
-    }
-    World world;
-    InputSystem& input = InputSystem::Of(world);
-};
+using InputStateTest = InputWorldTest;
 
 TEST(KeyNames, NamesAndCodesRoundTripIgnoringCaseAndSpaces) {
     struct Case {

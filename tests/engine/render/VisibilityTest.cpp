@@ -113,7 +113,11 @@ TEST_F(VisibilityTest, BoundsFollowTheTransformAndLinePoints) {
 
     line.SetPosition(5, {1, 1, 1});
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Line"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "LineRenderer 'Line': point 5 is outside 0..1"));
     EXPECT_EQ(line.PositionCount(), 2);
+    EXPECT_EQ(line.GetPosition(1), Vector3(0, 0, 4));
+    EXPECT_EQ(line.GetPosition(-1), Vector3::Zero());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "LineRenderer 'Line': point -1 is outside 0..1"));
     line.SetPositionCount(1);
     EXPECT_FALSE(line.HasGeometry());
 }

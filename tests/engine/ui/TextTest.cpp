@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/serialization/Utf8.h"
 #include "engine/core/TextCase.h"
+#include "engine/serialization/Utf8.h"
 #include "engine/ui/TextGenerator.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
@@ -171,6 +171,29 @@ TEST_F(TextWidgetTest, TheWidgetLaysOutInItsRectangleAndReportsPreferredSizes) {
     std::vector<UiVertex> mesh;
     text.BuildMesh(mesh);
     EXPECT_EQ(mesh.size(), 4u * 6u);
+}
+
+TEST_F(TextWidgetTest, EachGlyphQuadCarriesTheGlyphsOwnColour) {
+    RectTransform& rect = Widget("Label", 0, 0, 100, 40);
+    Text& text = rect.GetGameObject().AddComponent<Text>();
+    text.FontSize = 10;
+    text.SetColor(Color::White());
+    text.SetText("a<color=#FF0000>b</color>");
+    const TextLayoutResult layout = text.Layout();
+    ASSERT_EQ(layout.glyphs.size(), 2u);
+    std::vector<UiVertex> mesh;
+    text.BuildMesh(mesh);
+    ASSERT_EQ(mesh.size(), 2u * 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(mesh[i].color, Color::White()) << i;
+        EXPECT_EQ(mesh[6 + i].color, Color::Red()) << i;
+    }
+    const Rect r = rect.GetRect();
+    const TextGlyph& b = layout.glyphs[1];
+    EXPECT_EQ(mesh[6].position, (Vector3{r.XMin() + b.position.x, r.YMin() + b.position.y, 0}));
+    EXPECT_EQ(mesh[8].position,
+              (Vector3{r.XMin() + b.position.x + b.advance, r.YMin() + b.position.y + b.size, 0}));
+    EXPECT_EQ(mesh[8].uv, (Vector2{1, 1}));
 }
 
 }  // namespace
