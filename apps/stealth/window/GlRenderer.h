@@ -49,11 +49,6 @@ public:
     // Forgets GL copies of meshes and textures that are gone; once a frame.
     void EndFrame();
 
-    [[nodiscard]] GlPrograms& Programs() { return *programs_; }
-    [[nodiscard]] GlTextureCache& Textures() { return textures_; }
-    [[nodiscard]] GlStreamBuffer& Stream() { return stream_; }
-    [[nodiscard]] GlImageEffects& Effects() { return effects_; }
-
 private:
     enum class ItemKind : std::uint8_t { Mesh, Skinned, Line, Trail, Particles };
     struct Item {
