@@ -18,27 +18,13 @@ void GlMeshCache::Flatten(const engine::Mesh& mesh, std::vector<GlVertex>& verti
     const auto& normals = mesh.Normals();
     const auto& uvs = mesh.Uv(0);
     const auto& colors = mesh.Colors();
-    vertices.assign(positions.size(), GlVertex{});
+    vertices.clear();
+    vertices.reserve(positions.size());
     for (std::size_t i = 0; i < positions.size(); ++i) {
-        GlVertex& v = vertices[i];
-        v.position[0] = positions[i].x;
-        v.position[1] = positions[i].y;
-        v.position[2] = positions[i].z;
-        if (i < normals.size()) {
-            v.normal[0] = normals[i].x;
-            v.normal[1] = normals[i].y;
-            v.normal[2] = normals[i].z;
-        }
-        if (i < uvs.size()) {
-            v.uv[0] = uvs[i].x;
-            v.uv[1] = uvs[i].y;
-        }
-        if (i < colors.size()) {
-            v.color[0] = colors[i].r;
-            v.color[1] = colors[i].g;
-            v.color[2] = colors[i].b;
-            v.color[3] = colors[i].a;
-        }
+        vertices.push_back(GlVertex::Of(positions[i],
+                                        i < normals.size() ? normals[i] : engine::Vector3::Up(),
+                                        i < uvs.size() ? uvs[i] : engine::Vector2::Zero(),
+                                        i < colors.size() ? colors[i] : engine::Color::White()));
     }
     indices.clear();
     subMeshes.clear();

@@ -4,6 +4,24 @@
 
 namespace stealth {
 
+GlVertex GlVertex::Of(const engine::Vector3& position, const engine::Vector3& normal,
+                      const engine::Vector2& uv, const engine::Color& color) {
+    GlVertex out;
+    out.position[0] = position.x;
+    out.position[1] = position.y;
+    out.position[2] = position.z;
+    out.normal[0] = normal.x;
+    out.normal[1] = normal.y;
+    out.normal[2] = normal.z;
+    out.uv[0] = uv.x;
+    out.uv[1] = uv.y;
+    out.color[0] = color.r;
+    out.color[1] = color.g;
+    out.color[2] = color.b;
+    out.color[3] = color.a;
+    return out;
+}
+
 void ConfigureVertexLayout() {
     constexpr auto stride = static_cast<GLsizei>(sizeof(GlVertex));
     const auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };

@@ -4,6 +4,9 @@
 #include <span>
 
 #include "apps/stealth/window/GlHandles.h"
+#include "engine/core/math/Color.h"
+#include "engine/core/math/Vector2.h"
+#include "engine/core/math/Vector3.h"
 
 namespace stealth {
 
@@ -14,6 +17,10 @@ struct GlVertex {
     float normal[3] = {0, 1, 0};
     float uv[2] = {0, 0};
     float color[4] = {1, 1, 1, 1};
+
+    // A vertex with these channels.
+    [[nodiscard]] static GlVertex Of(const engine::Vector3& position, const engine::Vector3& normal,
+                                     const engine::Vector2& uv, const engine::Color& color);
 };
 
 // Points the bound vertex array's attributes at GlVertex records in the
