@@ -3,13 +3,9 @@
 namespace stealth {
 
 void GlMesh::Draw(std::size_t index) const {
-    if (index >= subMeshes.size() || subMeshes[index].count == 0) {
-        return;
+    if (index < subMeshes.size()) {
+        geometry.DrawRange(subMeshes[index].firstIndex, subMeshes[index].count);
     }
-    glBindVertexArray(vao.Id());
-    glDrawElements(
-        GL_TRIANGLES, static_cast<GLsizei>(subMeshes[index].count), GL_UNSIGNED_INT,
-        reinterpret_cast<const void*>(subMeshes[index].firstIndex * sizeof(std::uint32_t)));
 }
 
 void GlMeshCache::Flatten(const engine::Mesh& mesh, std::vector<GlVertex>& vertices,
@@ -39,24 +35,8 @@ void GlMeshCache::Flatten(const engine::Mesh& mesh, std::vector<GlVertex>& verti
 }
 
 void GlMeshCache::Upload(GlMesh& target, const engine::Mesh& mesh, GLenum usage) {
-    if (!target.vao) {
-        target.vao = MakeVertexArray();
-        target.vertices = MakeBuffer();
-        target.indices = MakeBuffer();
-        glBindVertexArray(target.vao.Id());
-        glBindBuffer(GL_ARRAY_BUFFER, target.vertices.Id());
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, target.indices.Id());
-        ConfigureVertexLayout();
-    }
     Flatten(mesh, scratchVertices_, scratchIndices_, target.subMeshes);
-    glBindVertexArray(target.vao.Id());
-    glBindBuffer(GL_ARRAY_BUFFER, target.vertices.Id());
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(scratchVertices_.size() * sizeof(GlVertex)),
-                 scratchVertices_.data(), usage);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(scratchIndices_.size() * sizeof(std::uint32_t)),
-                 scratchIndices_.data(), usage);
+    target.geometry.Upload(scratchVertices_, scratchIndices_, usage);
     target.version = mesh.Version();
 }
 

@@ -20,9 +20,7 @@ struct GlSubMesh {
 
 // A mesh's vertices and indices on the GL side, in GlVertex layout.
 struct GlMesh {
-    GlVertexArray vao;
-    GlBuffer vertices;
-    GlBuffer indices;
+    GlGeometry geometry;
     std::vector<GlSubMesh> subMeshes;
     std::uint64_t version = 0;
 

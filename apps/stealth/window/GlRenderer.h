@@ -95,7 +95,7 @@ private:
     std::unique_ptr<GlPrograms> programs_;
     GlTextureCache textures_;
     GlMeshCache meshes_;
-    GlStreamBuffer stream_;
+    GlGeometry stream_;
     GlImageEffects effects_;
     GlUiDrawer interface_;
     std::unique_ptr<engine::Mesh> skinScratch_;
