@@ -58,6 +58,11 @@ private:
         int subMesh = 0;
         MaterialLook look;
         float distance = 0;
+
+        // Drawn from a mesh, not from geometry made for the view.
+        [[nodiscard]] bool FromMesh() const {
+            return kind == ItemKind::Mesh || kind == ItemKind::Skinned;
+        }
     };
     // What every draw of one camera shares.
     struct Pass {
@@ -80,6 +85,10 @@ private:
     void Collect(const Pass& pass, std::span<engine::Renderer* const> renderers);
     void AddMeshItems(const Pass& pass, engine::Renderer& renderer, ItemKind kind, int subMeshes,
                       float distance);
+    // Adds `item` with the look `pass` gives its material (meshes their own,
+    // effects geometry blended); a replacement view leaves out what its
+    // shader does not select.
+    void AddItem(const Pass& pass, Item item);
     void DrawItems(const Pass& pass, bool transparent);
     void DrawMesh(const Pass& pass, const Item& item);
     void DrawEffect(const Pass& pass, const Item& item);
