@@ -44,19 +44,13 @@ const GlMesh* GlMeshCache::Get(const std::shared_ptr<engine::Mesh>& mesh) {
     if (!mesh || mesh->VertexCount() == 0) {
         return nullptr;
     }
-    auto it = entries_.find(mesh.get());
-    if (it != entries_.end() && it->second.source.lock() != mesh) {
-        entries_.erase(it);
-        it = entries_.end();
+    const auto [uploaded, made] = entries_.For(mesh);
+    if (made) {
+        Upload(uploaded, *mesh, mesh->IsDynamic() ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    } else if (uploaded.version != mesh->Version()) {
+        Upload(uploaded, *mesh, GL_STREAM_DRAW);
     }
-    if (it == entries_.end()) {
-        it = entries_.emplace(mesh.get(), Entry{}).first;
-        it->second.source = mesh;
-        Upload(it->second.mesh, *mesh, mesh->IsDynamic() ? GL_STREAM_DRAW : GL_STATIC_DRAW);
-    } else if (it->second.mesh.version != mesh->Version()) {
-        Upload(it->second.mesh, *mesh, GL_STREAM_DRAW);
-    }
-    return &it->second.mesh;
+    return &uploaded;
 }
 
 const GlMesh& GlMeshCache::Stream(const engine::Mesh& mesh) {
@@ -68,7 +62,7 @@ const GlMesh& GlMeshCache::Stream(const engine::Mesh& mesh) {
 }
 
 void GlMeshCache::Sweep() {
-    std::erase_if(entries_, [](const auto& item) { return item.second.source.expired(); });
+    entries_.Sweep();
 }
 
 }  // namespace stealth
