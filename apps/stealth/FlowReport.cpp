@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/Format.h"
 #include "engine/core/Scene.h"
 
 namespace stealth {
@@ -25,6 +24,14 @@ std::string UpTo(std::string_view text, std::string_view end) {
 }
 
 }  // namespace
+
+std::string LoadedSceneNames(const engine::World& world) {
+    std::string names;
+    for (const engine::Scene* scene : world.LoadedScenes()) {
+        names += (names.empty() ? "" : ", ") + scene->Name();
+    }
+    return names;
+}
 
 FlowReport::FlowReport(const engine::World& world) : world_(world) {
     engine::Debug::AddSink(*this);
@@ -124,10 +131,7 @@ void FlowReport::Print(std::FILE* out) const {
     for (const Moment& moment : moments_) {
         std::fprintf(out, "  %6.1f s  %s\n", moment.time, moment.text.c_str());
     }
-    std::string scenes;
-    for (const engine::Scene* scene : world_.LoadedScenes()) {
-        scenes += (scenes.empty() ? "" : ", ") + scene->Name();
-    }
+    const std::string scenes = LoadedSceneNames(world_);
     std::fprintf(out, "In the end, after %.1f s: %s open; %zu warning(s), %zu error(s).\n",
                  world_.GetClock().UnscaledTime(), scenes.empty() ? "no scene" : scenes.c_str(),
                  warnings_.size() - errors_, errors_);

@@ -10,6 +10,10 @@
 
 namespace stealth {
 
+// The names of the scenes `world` has loaded, in load order, joined by
+// ", "; empty when none is.
+[[nodiscard]] std::string LoadedSceneNames(const engine::World& world);
+
 // Listens to the log while the game runs and tells afterwards, in plain
 // words, what happened: the scenes the game went through, the loading
 // screen, pauses, the level's end, warnings and errors. It reads the debug

@@ -273,12 +273,8 @@ int main(int argc, char** argv) {
     }
     world.SendApplicationQuit();
     report.Print(stdout);
-
-    std::string loaded;
-    for (engine::Scene* scene : world.LoadedScenes()) {
-        loaded += (loaded.empty() ? "" : ", ") + scene->Name();
-    }
     std::printf("stealth: ran %lld frames headless; scenes loaded: %s\n",
-                static_cast<long long>(world.GetClock().FrameCount()), loaded.c_str());
+                static_cast<long long>(world.GetClock().FrameCount()),
+                stealth::LoadedSceneNames(world).c_str());
     return 0;
 }

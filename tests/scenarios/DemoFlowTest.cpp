@@ -40,11 +40,10 @@ Strings Sequence(const HostRun& run) {
     return out;
 }
 
-const SceneStep* StepOf(const std::vector<SceneStep>& steps, const std::string& name,
-                        std::size_t from = 0) {
-    for (std::size_t i = from; i < steps.size(); ++i) {
-        if (steps[i].step == name) {
-            return &steps[i];
+const SceneStep* StepOf(const std::vector<SceneStep>& steps, const std::string& name) {
+    for (const SceneStep& step : steps) {
+        if (step.step == name) {
+            return &step;
         }
     }
     return nullptr;
@@ -86,6 +85,13 @@ const Strings kIntoMainMenu = {
     "done: MainMenu | 000 1",
 };
 
+// A change to the main menu that begins with the flags `flags`.
+Strings IntoMainMenuFrom(const std::string& flags) {
+    Strings steps = {"begin MainMenu (through Loading: false; continuing: false) | " + flags};
+    steps.insert(steps.end(), kIntoMainMenu.begin(), kIntoMainMenu.end());
+    return steps;
+}
+
 Strings Slice(const Strings& all, std::size_t from, std::size_t count) {
     if (from > all.size()) {
         return {};
@@ -103,7 +109,9 @@ TEST(DemoFlow, AFirstLaunchGoesIntoLevelOneThroughTheLoadingScreen) {
     const auto steps = run.Steps();
     ASSERT_NE(StepOf(steps, "no mixer loaded: no move to Silence"), nullptr)
         << "no mixer is loaded before the first level or menu starts";
-    const double silence = StepOf(steps, "1 s of silence passed")->time - steps.front().time;
+    const SceneStep* silent = StepOf(steps, "1 s of silence passed");
+    ASSERT_NE(silent, nullptr);
+    const double silence = silent->time - steps.front().time;
     EXPECT_GE(silence, 0.999);
     EXPECT_LT(silence, 1.1);
     EXPECT_NE(data.Read("prefs.json").find("\"FirstLaunch\""), std::string::npos);
@@ -125,10 +133,7 @@ TEST(DemoFlow, ASecondLaunchGoesToTheMainMenu) {
     const HostRun run(data, {"--frames", "90"});
     ASSERT_EQ(run.ExitCode(), 0);
     EXPECT_TRUE(run.Printed("debug: Boot: the main menu opens"));
-    Strings expected = {"begin MainMenu (through Loading: false; continuing: false) | 100 1"};
-    const Strings menu = kIntoMainMenu;
-    expected.insert(expected.end(), menu.begin(), menu.end());
-    EXPECT_EQ(Sequence(run), expected);
+    EXPECT_EQ(Sequence(run), IntoMainMenuFrom("100 1"));
     EXPECT_TRUE(run.Printed("stealth: ran 90 frames headless; scenes loaded: MainMenu"));
 }
 
@@ -139,9 +144,7 @@ TEST(DemoFlow, AScriptedWinRecordsTheLevelAndReturnsToTheMainMenu) {
     const Strings sequence = Sequence(run);
     EXPECT_EQ(Slice(sequence, 0, kIntoLevel.size()), kIntoLevel);
     // Level 1 is the campaign's last: no win panel, straight to the menu.
-    Strings back = {"begin MainMenu (through Loading: false; continuing: false) | 110 1"};
-    const Strings menu = kIntoMainMenu;
-    back.insert(back.end(), menu.begin(), menu.end());
+    const Strings back = IntoMainMenuFrom("110 1");
     EXPECT_EQ(Slice(sequence, kIntoLevel.size(), back.size() + 1), back);
     const int complete = run.Find("debug: Mission: complete");
     const int win = run.Find("You Win!", complete);
@@ -174,9 +177,7 @@ TEST(DemoFlow, AScriptedLossShowsTheLosePanelAndItsMenuButtonLeaves) {
     EXPECT_EQ(Slice(sequence, 0, kIntoLevel.size()), kIntoLevel);
     // The menu button drops the lose panel's hold on the time scale, then the
     // change holds it at 0 again.
-    Strings back = {"begin MainMenu (through Loading: false; continuing: false) | 110 1"};
-    const Strings menu = kIntoMainMenu;
-    back.insert(back.end(), menu.begin(), menu.end());
+    const Strings back = IntoMainMenuFrom("110 1");
     EXPECT_EQ(Slice(sequence, kIntoLevel.size(), back.size() + 1), back);
     EXPECT_TRUE(run.Printed("stealth: ran 330 frames headless; scenes loaded: MainMenu"));
 }

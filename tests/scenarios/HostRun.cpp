@@ -73,16 +73,6 @@ HostRun::HostRun(const DataFolder& data, const std::vector<std::string>& args) {
     exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<std::string> HostRun::LinesStarting(const std::string& prefix) const {
-    std::vector<std::string> found;
-    for (const std::string& line : lines_) {
-        if (line.starts_with(prefix)) {
-            found.push_back(line);
-        }
-    }
-    return found;
-}
-
 bool HostRun::Printed(const std::string& line) const {
     return Find(line) >= 0;
 }

@@ -40,9 +40,6 @@ public:
     HostRun(const DataFolder& data, const std::vector<std::string>& args);
 
     [[nodiscard]] int ExitCode() const { return exitCode_; }
-    [[nodiscard]] const std::vector<std::string>& Lines() const { return lines_; }
-    // Lines beginning with `prefix`, in order.
-    [[nodiscard]] std::vector<std::string> LinesStarting(const std::string& prefix) const;
     [[nodiscard]] bool Printed(const std::string& line) const;
     // The scene-change steps with their flags, in order.
     [[nodiscard]] std::vector<SceneStep> Steps() const;

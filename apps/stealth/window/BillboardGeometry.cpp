@@ -9,23 +9,6 @@ using engine::Vector3;
 
 namespace {
 
-GlVertex MakeVertex(const Vector3& p, float u, float v, const Color& c, const Vector3& normal) {
-    GlVertex out;
-    out.position[0] = p.x;
-    out.position[1] = p.y;
-    out.position[2] = p.z;
-    out.normal[0] = normal.x;
-    out.normal[1] = normal.y;
-    out.normal[2] = normal.z;
-    out.uv[0] = u;
-    out.uv[1] = v;
-    out.color[0] = c.r;
-    out.color[1] = c.g;
-    out.color[2] = c.b;
-    out.color[3] = c.a;
-    return out;
-}
-
 // The strip's direction at point i: along the neighbouring segments.
 Vector3 DirectionAt(std::span<const StripPoint> points, std::size_t i, bool loop) {
     const std::size_t n = points.size();
@@ -83,8 +66,8 @@ void AppendStrip(std::span<const StripPoint> points, bool loop, const BillboardV
         side = side.SqrMagnitude() < 1e-12f ? view.right : side.Normalized();
         const Vector3 offset = side * (p.width * 0.5f);
         const float u = total > 0 ? along / total : 0.0f;
-        vertices.push_back(MakeVertex(p.position - offset, u, 0, p.color, facing));
-        vertices.push_back(MakeVertex(p.position + offset, u, 1, p.color, facing));
+        vertices.push_back(GlVertex::Of(p.position - offset, facing, {u, 0}, p.color));
+        vertices.push_back(GlVertex::Of(p.position + offset, facing, {u, 1}, p.color));
     }
     for (std::uint32_t s = 0; s + 1 < count; ++s) {
         const std::uint32_t a = base + s * 2;
@@ -98,10 +81,10 @@ void AppendQuad(const Vector3& centre, float size, const Color& color, const Bil
     const Vector3 u = view.up * (size * 0.5f);
     const Vector3 facing = -view.forward;
     const auto a = static_cast<std::uint32_t>(vertices.size());
-    vertices.push_back(MakeVertex(centre - r - u, 0, 0, color, facing));
-    vertices.push_back(MakeVertex(centre - r + u, 0, 1, color, facing));
-    vertices.push_back(MakeVertex(centre + r + u, 1, 1, color, facing));
-    vertices.push_back(MakeVertex(centre + r - u, 1, 0, color, facing));
+    vertices.push_back(GlVertex::Of(centre - r - u, facing, {0, 0}, color));
+    vertices.push_back(GlVertex::Of(centre - r + u, facing, {0, 1}, color));
+    vertices.push_back(GlVertex::Of(centre + r + u, facing, {1, 1}, color));
+    vertices.push_back(GlVertex::Of(centre + r - u, facing, {1, 0}, color));
     indices.insert(indices.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
 }
 

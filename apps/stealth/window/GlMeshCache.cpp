@@ -3,13 +3,9 @@
 namespace stealth {
 
 void GlMesh::Draw(std::size_t index) const {
-    if (index >= subMeshes.size() || subMeshes[index].count == 0) {
-        return;
+    if (index < subMeshes.size()) {
+        geometry.DrawRange(subMeshes[index].firstIndex, subMeshes[index].count);
     }
-    glBindVertexArray(vao.Id());
-    glDrawElements(
-        GL_TRIANGLES, static_cast<GLsizei>(subMeshes[index].count), GL_UNSIGNED_INT,
-        reinterpret_cast<const void*>(subMeshes[index].firstIndex * sizeof(std::uint32_t)));
 }
 
 void GlMeshCache::Flatten(const engine::Mesh& mesh, std::vector<GlVertex>& vertices,
@@ -18,27 +14,13 @@ void GlMeshCache::Flatten(const engine::Mesh& mesh, std::vector<GlVertex>& verti
     const auto& normals = mesh.Normals();
     const auto& uvs = mesh.Uv(0);
     const auto& colors = mesh.Colors();
-    vertices.assign(positions.size(), GlVertex{});
+    vertices.clear();
+    vertices.reserve(positions.size());
     for (std::size_t i = 0; i < positions.size(); ++i) {
-        GlVertex& v = vertices[i];
-        v.position[0] = positions[i].x;
-        v.position[1] = positions[i].y;
-        v.position[2] = positions[i].z;
-        if (i < normals.size()) {
-            v.normal[0] = normals[i].x;
-            v.normal[1] = normals[i].y;
-            v.normal[2] = normals[i].z;
-        }
-        if (i < uvs.size()) {
-            v.uv[0] = uvs[i].x;
-            v.uv[1] = uvs[i].y;
-        }
-        if (i < colors.size()) {
-            v.color[0] = colors[i].r;
-            v.color[1] = colors[i].g;
-            v.color[2] = colors[i].b;
-            v.color[3] = colors[i].a;
-        }
+        vertices.push_back(GlVertex::Of(positions[i],
+                                        i < normals.size() ? normals[i] : engine::Vector3::Up(),
+                                        i < uvs.size() ? uvs[i] : engine::Vector2::Zero(),
+                                        i < colors.size() ? colors[i] : engine::Color::White()));
     }
     indices.clear();
     subMeshes.clear();
@@ -53,24 +35,8 @@ void GlMeshCache::Flatten(const engine::Mesh& mesh, std::vector<GlVertex>& verti
 }
 
 void GlMeshCache::Upload(GlMesh& target, const engine::Mesh& mesh, GLenum usage) {
-    if (!target.vao) {
-        target.vao = MakeVertexArray();
-        target.vertices = MakeBuffer();
-        target.indices = MakeBuffer();
-        glBindVertexArray(target.vao.Id());
-        glBindBuffer(GL_ARRAY_BUFFER, target.vertices.Id());
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, target.indices.Id());
-        ConfigureVertexLayout();
-    }
     Flatten(mesh, scratchVertices_, scratchIndices_, target.subMeshes);
-    glBindVertexArray(target.vao.Id());
-    glBindBuffer(GL_ARRAY_BUFFER, target.vertices.Id());
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(scratchVertices_.size() * sizeof(GlVertex)),
-                 scratchVertices_.data(), usage);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(scratchIndices_.size() * sizeof(std::uint32_t)),
-                 scratchIndices_.data(), usage);
+    target.geometry.Upload(scratchVertices_, scratchIndices_, usage);
     target.version = mesh.Version();
 }
 
@@ -78,19 +44,13 @@ const GlMesh* GlMeshCache::Get(const std::shared_ptr<engine::Mesh>& mesh) {
     if (!mesh || mesh->VertexCount() == 0) {
         return nullptr;
     }
-    auto it = entries_.find(mesh.get());
-    if (it != entries_.end() && it->second.source.lock() != mesh) {
-        entries_.erase(it);
-        it = entries_.end();
+    const auto [uploaded, made] = entries_.For(mesh);
+    if (made) {
+        Upload(uploaded, *mesh, mesh->IsDynamic() ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    } else if (uploaded.version != mesh->Version()) {
+        Upload(uploaded, *mesh, GL_STREAM_DRAW);
     }
-    if (it == entries_.end()) {
-        it = entries_.emplace(mesh.get(), Entry{}).first;
-        it->second.source = mesh;
-        Upload(it->second.mesh, *mesh, mesh->IsDynamic() ? GL_STREAM_DRAW : GL_STATIC_DRAW);
-    } else if (it->second.mesh.version != mesh->Version()) {
-        Upload(it->second.mesh, *mesh, GL_STREAM_DRAW);
-    }
-    return &it->second.mesh;
+    return &uploaded;
 }
 
 const GlMesh& GlMeshCache::Stream(const engine::Mesh& mesh) {
@@ -102,7 +62,7 @@ const GlMesh& GlMeshCache::Stream(const engine::Mesh& mesh) {
 }
 
 void GlMeshCache::Sweep() {
-    std::erase_if(entries_, [](const auto& item) { return item.second.source.expired(); });
+    entries_.Sweep();
 }
 
 }  // namespace stealth

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "apps/stealth/window/GlHandles.h"
 #include "apps/stealth/window/GlVertex.h"
+#include "apps/stealth/window/WeakEntries.h"
 #include "engine/render/Mesh.h"
 
 namespace stealth {
@@ -20,9 +20,7 @@ struct GlSubMesh {
 
 // A mesh's vertices and indices on the GL side, in GlVertex layout.
 struct GlMesh {
-    GlVertexArray vao;
-    GlBuffer vertices;
-    GlBuffer indices;
+    GlGeometry geometry;
     std::vector<GlSubMesh> subMeshes;
     std::uint64_t version = 0;
 
@@ -41,7 +39,6 @@ public:
     // reused buffer; valid until the next call.
     [[nodiscard]] const GlMesh& Stream(const engine::Mesh& mesh);
     void Sweep();
-    [[nodiscard]] std::size_t Count() const { return entries_.size(); }
 
     // The GlVertex records and sub-mesh index ranges of `mesh`: channels a
     // mesh lacks take the defaults (normal up, uv 0, white).
@@ -49,14 +46,9 @@ public:
                         std::vector<std::uint32_t>& indices, std::vector<GlSubMesh>& subMeshes);
 
 private:
-    struct Entry {
-        std::weak_ptr<engine::Mesh> source;
-        GlMesh mesh;
-    };
-
     void Upload(GlMesh& target, const engine::Mesh& mesh, GLenum usage);
 
-    std::unordered_map<const engine::Mesh*, Entry> entries_;
+    WeakEntries<engine::Mesh, GlMesh> entries_;
     std::unique_ptr<GlMesh> stream_;
     std::vector<GlVertex> scratchVertices_;
     std::vector<std::uint32_t> scratchIndices_;

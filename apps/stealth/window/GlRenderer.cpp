@@ -219,17 +219,24 @@ void GlRenderer::Collect(const Pass& pass, std::span<engine::Renderer* const> re
             continue;  // a renderer type this host does not know draws nothing
         }
         item.material = renderer->SharedMaterial().get();
-        if (pass.replacement) {
-            if (pass.camera->ReplacementFor(item.material) == nullptr) {
-                continue;
-            }
-            item.look = MaterialLook::OfReplacement(item.material);
-            item.look.blend = BlendKind::Alpha;
-        } else {
-            item.look = MaterialLook::OfEffect(item.material);
-        }
-        items_.push_back(std::move(item));
+        AddItem(pass, std::move(item));
     }
+}
+
+void GlRenderer::AddItem(const Pass& pass, Item item) {
+    if (pass.replacement) {
+        if (pass.camera->ReplacementFor(item.material) == nullptr) {
+            return;
+        }
+        item.look = MaterialLook::OfReplacement(item.material);
+        if (!item.FromMesh()) {
+            item.look.blend = BlendKind::Alpha;
+        }
+    } else {
+        item.look = item.FromMesh() ? MaterialLook::Of(item.material)
+                                    : MaterialLook::OfEffect(item.material);
+    }
+    items_.push_back(std::move(item));
 }
 
 void GlRenderer::AddMeshItems(const Pass& pass, engine::Renderer& renderer, ItemKind kind,
@@ -245,15 +252,7 @@ void GlRenderer::AddMeshItems(const Pass& pass, engine::Renderer& renderer, Item
             const std::size_t slot = std::min(static_cast<std::size_t>(s), materials.size() - 1);
             item.material = materials[slot].get();
         }
-        if (pass.replacement) {
-            if (pass.camera->ReplacementFor(item.material) == nullptr) {
-                continue;
-            }
-            item.look = MaterialLook::OfReplacement(item.material);
-        } else {
-            item.look = MaterialLook::Of(item.material);
-        }
-        items_.push_back(std::move(item));
+        AddItem(pass, std::move(item));
     }
 }
 
@@ -284,7 +283,7 @@ void GlRenderer::DrawItems(const Pass& pass, bool transparent) {
     glDepthMask(transparent ? GL_FALSE : GL_TRUE);
     for (const Item* item : order) {
         ApplyBlend(item->look.blend);
-        if (item->kind == ItemKind::Mesh || item->kind == ItemKind::Skinned) {
+        if (item->FromMesh()) {
             DrawMesh(pass, *item);
         } else {
             DrawEffect(pass, *item);

@@ -49,11 +49,6 @@ public:
     // Forgets GL copies of meshes and textures that are gone; once a frame.
     void EndFrame();
 
-    [[nodiscard]] GlPrograms& Programs() { return *programs_; }
-    [[nodiscard]] GlTextureCache& Textures() { return textures_; }
-    [[nodiscard]] GlStreamBuffer& Stream() { return stream_; }
-    [[nodiscard]] GlImageEffects& Effects() { return effects_; }
-
 private:
     enum class ItemKind : std::uint8_t { Mesh, Skinned, Line, Trail, Particles };
     struct Item {
@@ -63,6 +58,11 @@ private:
         int subMesh = 0;
         MaterialLook look;
         float distance = 0;
+
+        // Drawn from a mesh, not from geometry made for the view.
+        [[nodiscard]] bool FromMesh() const {
+            return kind == ItemKind::Mesh || kind == ItemKind::Skinned;
+        }
     };
     // What every draw of one camera shares.
     struct Pass {
@@ -85,6 +85,10 @@ private:
     void Collect(const Pass& pass, std::span<engine::Renderer* const> renderers);
     void AddMeshItems(const Pass& pass, engine::Renderer& renderer, ItemKind kind, int subMeshes,
                       float distance);
+    // Adds `item` with the look `pass` gives its material (meshes their own,
+    // effects geometry blended); a replacement view leaves out what its
+    // shader does not select.
+    void AddItem(const Pass& pass, Item item);
     void DrawItems(const Pass& pass, bool transparent);
     void DrawMesh(const Pass& pass, const Item& item);
     void DrawEffect(const Pass& pass, const Item& item);
@@ -100,7 +104,7 @@ private:
     std::unique_ptr<GlPrograms> programs_;
     GlTextureCache textures_;
     GlMeshCache meshes_;
-    GlStreamBuffer stream_;
+    GlGeometry stream_;
     GlImageEffects effects_;
     GlUiDrawer interface_;
     std::unique_ptr<engine::Mesh> skinScratch_;

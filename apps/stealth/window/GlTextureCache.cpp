@@ -38,25 +38,11 @@ GlTextureCache::GlTextureCache() : white_(MakeTexture()) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
-GlTextureCache::Entry& GlTextureCache::EntryFor(const std::shared_ptr<engine::Texture>& texture) {
-    auto it = entries_.find(texture.get());
-    // Another texture may have been made at the address of one that is gone.
-    if (it != entries_.end() && it->second.source.lock() != texture) {
-        entries_.erase(it);
-        it = entries_.end();
-    }
-    if (it == entries_.end()) {
-        it = entries_.emplace(texture.get(), Entry{}).first;
-        it->second.source = texture;
-    }
-    return it->second;
-}
-
 GLuint GlTextureCache::Sample(const std::shared_ptr<engine::Texture>& texture) {
     if (!texture) {
         return white_.Id();
     }
-    Entry& entry = EntryFor(texture);
+    Entry& entry = entries_.For(texture).first;
     if (const auto* target = dynamic_cast<const engine::RenderTexture*>(texture.get())) {
         if (!entry.texture) {
             MakeTarget(entry, *target);
@@ -137,7 +123,7 @@ GLuint GlTextureCache::Framebuffer(const std::shared_ptr<engine::RenderTexture>&
     if (!target) {
         return 0;
     }
-    Entry& entry = EntryFor(target);
+    Entry& entry = entries_.For(target).first;
     if (!entry.texture) {
         MakeTarget(entry, *target);
     }
@@ -171,7 +157,7 @@ void GlTextureCache::ApplySampling(Entry& entry, const engine::Texture& texture)
 }
 
 void GlTextureCache::Sweep() {
-    std::erase_if(entries_, [](const auto& item) { return item.second.source.expired(); });
+    entries_.Sweep();
 }
 
 }  // namespace stealth

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 
 #include "apps/stealth/window/GlHandles.h"
+#include "apps/stealth/window/WeakEntries.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
 
@@ -30,11 +30,9 @@ public:
     [[nodiscard]] GLuint Framebuffer(const std::shared_ptr<engine::RenderTexture>& target);
     // Forgets entries whose texture is gone.
     void Sweep();
-    [[nodiscard]] std::size_t Count() const { return entries_.size(); }
 
 private:
     struct Entry {
-        std::weak_ptr<engine::Texture> source;
         GlTexture texture;
         GlFramebuffer framebuffer;
         GlRenderbuffer depth;
@@ -46,12 +44,11 @@ private:
         bool failed = false;
     };
 
-    Entry& EntryFor(const std::shared_ptr<engine::Texture>& texture);
     void Upload(Entry& entry, const engine::Texture2D& texture);
     void MakeTarget(Entry& entry, const engine::RenderTexture& target);
     static void ApplySampling(Entry& entry, const engine::Texture& texture);
 
-    std::unordered_map<const engine::Texture*, Entry> entries_;
+    WeakEntries<engine::Texture, Entry> entries_;
     GlTexture white_;
 };
 

@@ -4,7 +4,7 @@
 
 namespace stealth {
 
-GlUiDrawer::GlUiDrawer(GlPrograms& programs, GlTextureCache& textures, GlStreamBuffer& stream)
+GlUiDrawer::GlUiDrawer(GlPrograms& programs, GlTextureCache& textures, GlGeometry& stream)
     : programs_(programs), textures_(textures), stream_(stream), atlasTexture_(MakeTexture()) {
     glBindTexture(GL_TEXTURE_2D, atlasTexture_.Id());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -15,7 +15,7 @@ namespace stealth {
 // the GlRenderer, whose programs, textures and stream buffer it uses.
 class GlUiDrawer {
 public:
-    GlUiDrawer(GlPrograms& programs, GlTextureCache& textures, GlStreamBuffer& stream);
+    GlUiDrawer(GlPrograms& programs, GlTextureCache& textures, GlGeometry& stream);
 
     // Draws into the screen of `width` x `height` pixels.
     void Draw(int width, int height);
@@ -25,7 +25,7 @@ private:
 
     GlPrograms& programs_;
     GlTextureCache& textures_;
-    GlStreamBuffer& stream_;
+    GlGeometry& stream_;
     GlyphAtlas atlas_;
     UiBatcher batcher_{atlas_};
     GlTexture atlasTexture_;

@@ -4,6 +4,9 @@
 #include <span>
 
 #include "apps/stealth/window/GlHandles.h"
+#include "engine/core/math/Color.h"
+#include "engine/core/math/Vector2.h"
+#include "engine/core/math/Vector3.h"
 
 namespace stealth {
 
@@ -14,22 +17,26 @@ struct GlVertex {
     float normal[3] = {0, 1, 0};
     float uv[2] = {0, 0};
     float color[4] = {1, 1, 1, 1};
+
+    // A vertex with these channels.
+    [[nodiscard]] static GlVertex Of(const engine::Vector3& position, const engine::Vector3& normal,
+                                     const engine::Vector2& uv, const engine::Color& color);
 };
 
-// Points the bound vertex array's attributes at GlVertex records in the
-// bound array buffer.
-void ConfigureVertexLayout();
-
-// Geometry made anew for each draw (lines, particles, skinned poses, the
-// interface): one vertex array whose buffers are refilled on every Draw.
-class GlStreamBuffer {
+// Indexed triangles in GlVertex layout: one vertex array with its vertex
+// and index buffers, refilled whole by each Upload. Meshes keep theirs from
+// one upload to the next; geometry made anew for each draw (lines,
+// particles, skinned poses, the interface) streams through one.
+class GlGeometry {
 public:
-    GlStreamBuffer();
+    GlGeometry();
     // Uploads and draws triangles; an empty index list draws nothing.
     void Draw(std::span<const GlVertex> vertices, std::span<const std::uint32_t> indices);
     // Uploads only, and leaves the vertex array bound, for several draws of
-    // index ranges (DrawRange) from one upload.
-    void Upload(std::span<const GlVertex> vertices, std::span<const std::uint32_t> indices);
+    // index ranges (DrawRange) from one upload. `usage` is the buffers'
+    // GL usage hint.
+    void Upload(std::span<const GlVertex> vertices, std::span<const std::uint32_t> indices,
+                GLenum usage = GL_STREAM_DRAW);
     void DrawRange(std::size_t firstIndex, std::size_t count) const;
 
 private:

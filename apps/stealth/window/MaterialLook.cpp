@@ -1,9 +1,9 @@
 #include "apps/stealth/window/MaterialLook.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
+#include "engine/core/StringCase.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderGlobals.h"
@@ -12,18 +12,13 @@ namespace stealth {
 
 namespace {
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool Contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
 std::string ShaderName(const engine::Material& material) {
-    return material.GetShader() ? Lower(material.GetShader()->Name()) : std::string();
+    return material.GetShader() ? engine::ToLowerAscii(material.GetShader()->Name())
+                                : std::string();
 }
 
 }  // namespace

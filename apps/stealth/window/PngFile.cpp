@@ -2,10 +2,12 @@
 
 #include <png.h>
 
+#include <cstddef>
 #include <cstring>
-#include <system_error>
+#include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/serialization/AtomicFile.h"
 
 namespace stealth {
 
@@ -66,21 +68,20 @@ bool PngFile::Write(const std::filesystem::path& file, const RgbaImage& source) 
     image.height = static_cast<png_uint_32>(source.height);
     image.format = PNG_FORMAT_RGBA;
     const ImageGuard guard{image};
-    std::filesystem::path temporary = file;
-    temporary += ".part";
     const auto stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
-    if (png_image_write_to_file(&image, temporary.c_str(), 0, source.pixels.data(), stride,
-                                nullptr) == 0) {
+    // Encoded in memory, then written whole beside the target and renamed into place.
+    std::vector<std::byte> encoded(PNG_IMAGE_PNG_SIZE_MAX(image));
+    png_alloc_size_t size = encoded.size();
+    if (png_image_write_to_memory(&image, encoded.data(), &size, 0, source.pixels.data(), stride,
+                                  nullptr) == 0) {
         engine::Debug::LogErrorFormat("PNG '{0}' not written: {1}", file.string(), image.message);
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
         return false;
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        engine::Debug::LogErrorFormat("PNG '{0}' not written: {1}", file.string(), error.message());
-        std::filesystem::remove(temporary, error);
+    encoded.resize(size);
+    const engine::SerialStatus written = engine::WriteFileAtomically(file, encoded);
+    if (!written.Ok()) {
+        engine::Debug::LogErrorFormat("PNG '{0}' not written: {1}", file.string(),
+                                      written.Error().what);
         return false;
     }
     return true;

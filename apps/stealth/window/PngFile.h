@@ -27,8 +27,8 @@ public:
     // one larger than kMaxSide, is an error naming the file and gives nothing.
     [[nodiscard]] static std::optional<RgbaImage> Read(const std::filesystem::path& file);
     // Writes `image` (bottom row first) as an RGBA PNG; false after an error
-    // naming the file. The file is written whole or not at all: a temporary
-    // beside it is renamed into place.
+    // naming the file. The file is written whole or not at all
+    // (engine::WriteFileAtomically).
     [[nodiscard]] static bool Write(const std::filesystem::path& file, const RgbaImage& image);
 };
 

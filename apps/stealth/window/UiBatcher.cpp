@@ -28,17 +28,9 @@ namespace {
 // The slant of italic glyphs: x moves by this much per unit of height.
 constexpr float kItalicSlant = 0.2f;
 
+// A vertex in the screen's plane.
 GlVertex Corner(float x, float y, float u, float v, const engine::Color& c) {
-    GlVertex out;
-    out.position[0] = x;
-    out.position[1] = y;
-    out.uv[0] = u;
-    out.uv[1] = v;
-    out.color[0] = c.r;
-    out.color[1] = c.g;
-    out.color[2] = c.b;
-    out.color[3] = c.a;
-    return out;
+    return GlVertex::Of({x, y, 0}, Vector3::Up(), {u, v}, c);
 }
 
 engine::Rect Intersect(const engine::Rect& a, const engine::Rect& b) {

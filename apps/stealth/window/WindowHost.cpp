@@ -31,6 +31,12 @@ using Clock = std::chrono::steady_clock;
 constexpr float kLongestStep = 0.1f;
 constexpr float kFixedStep = 1.0f / 30.0f;
 
+// The world's drawing backend when it is the host's OpenGL renderer.
+GlRenderer* GlRendererOf(engine::World& world) {
+    auto* render = world.GetService<engine::RenderService>();
+    return render != nullptr ? dynamic_cast<GlRenderer*>(render->Backend()) : nullptr;
+}
+
 // Draws the interface after every camera of the frame: added right after
 // the render service, so its Render hook runs next.
 class InterfaceDrawService final : public engine::WorldService {
@@ -38,8 +44,7 @@ public:
     explicit InterfaceDrawService(engine::World& world) : world_(world) {}
 
     void Render() override {
-        auto* render = world_.GetService<engine::RenderService>();
-        if (auto* gl = render != nullptr ? dynamic_cast<GlRenderer*>(render->Backend()) : nullptr) {
+        if (GlRenderer* gl = GlRendererOf(world_)) {
             gl->DrawInterface(engine::Device::ScreenWidth(), engine::Device::ScreenHeight());
         }
     }
@@ -127,8 +132,7 @@ void WindowHost::DrawFrame(engine::World& world, float step) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     world.Step(step);
-    auto* service = world.GetService<engine::RenderService>();
-    if (auto* gl = service != nullptr ? dynamic_cast<GlRenderer*>(service->Backend()) : nullptr) {
+    if (GlRenderer* gl = GlRendererOf(world)) {
         gl->EndFrame();
     }
 }

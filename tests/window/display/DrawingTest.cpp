@@ -14,7 +14,6 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "tests/window/display/WindowTestSupport.h"
 
@@ -24,22 +23,6 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Vector3;
-
-int CountBright(const RgbaImage& image, const engine::Rect& box) {
-    int bright = 0;
-    for (int y = static_cast<int>(box.y); y < static_cast<int>(box.YMax()); ++y) {
-        for (int x = static_cast<int>(box.x); x < static_cast<int>(box.XMax()); ++x) {
-            const Pixel p = At(image, x, y);
-            bright += p.r > 200 && p.g > 200 && p.b > 200;
-        }
-    }
-    return bright;
-}
-
-engine::Rect ScreenBox(const GameObject& object) {
-    const auto corners = object.GetComponent<engine::RectTransform>()->GetWorldCorners();
-    return engine::Rect::MinMaxRect(corners[0].x, corners[0].y, corners[2].x, corners[2].y);
-}
 
 std::shared_ptr<engine::Material> Flat(const Color& color) {
     auto material =

@@ -14,7 +14,6 @@
 #include "engine/platform/StandardServices.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/RectTransform.h"
 #include "tests/window/display/WindowTestSupport.h"
 
 namespace stealth::window_test {
@@ -47,17 +46,9 @@ TEST(ScreenshotFile, TheProgramsPictureShowsTheYard) {
     const Pixel red = At(*image, static_cast<int>(top.x), static_cast<int>(top.y));
     EXPECT_TRUE(Reddish(red)) << red.r << " " << red.g << " " << red.b;
 
-    const auto corners = world.Find("HUD/Mission Panel/Title")
-                             ->GetComponent<engine::RectTransform>()
-                             ->GetWorldCorners();
-    int bright = 0;
-    for (int y = static_cast<int>(corners[0].y); y < static_cast<int>(corners[2].y); ++y) {
-        for (int x = static_cast<int>(corners[0].x); x < static_cast<int>(corners[2].x); ++x) {
-            const Pixel p = At(*image, x, y);
-            bright += p.r > 200 && p.g > 200 && p.b > 200;
-        }
-    }
-    EXPECT_GT(bright, 50) << "the title's letters";
+    const engine::GameObject* title = world.Find("HUD/Mission Panel/Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_GT(CountBright(*image, ScreenBox(*title)), 50) << "the title's letters";
     engine::Device::ResetForTests();
 }
 

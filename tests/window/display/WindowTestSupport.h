@@ -17,8 +17,11 @@
 
 #include "apps/stealth/window/PngFile.h"
 #include "apps/stealth/window/WindowHost.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/core/math/Rect.h"
 #include "engine/platform/StandardServices.h"
+#include "engine/ui/RectTransform.h"
 
 namespace stealth::window_test {
 
@@ -37,6 +40,24 @@ inline Pixel At(const RgbaImage& image, int x, int y) {
 
 inline bool Reddish(const Pixel& p) {
     return p.r > 120 && p.r > 2 * p.g && p.r > 2 * p.b;
+}
+
+// The pixels of `image` inside `box` that are nearly white.
+inline int CountBright(const RgbaImage& image, const engine::Rect& box) {
+    int bright = 0;
+    for (int y = static_cast<int>(box.y); y < static_cast<int>(box.YMax()); ++y) {
+        for (int x = static_cast<int>(box.x); x < static_cast<int>(box.XMax()); ++x) {
+            const Pixel p = At(image, x, y);
+            bright += p.r > 200 && p.g > 200 && p.b > 200;
+        }
+    }
+    return bright;
+}
+
+// Where an interface object lies on the screen, in pixels.
+inline engine::Rect ScreenBox(const engine::GameObject& object) {
+    const auto corners = object.GetComponent<engine::RectTransform>()->GetWorldCorners();
+    return engine::Rect::MinMaxRect(corners[0].x, corners[0].y, corners[2].x, corners[2].y);
 }
 
 class WindowTest : public ::testing::Test {

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string>
 
 #include "apps/stealth/window/GlyphAtlas.h"
 #include "apps/stealth/window/UiBatcher.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/World.h"
-#include "engine/platform/Device.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
@@ -18,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "tests/engine/ui/UiTestSupport.h"
 
 namespace stealth {
 namespace {
@@ -59,33 +58,12 @@ TEST(GlyphAtlas, AMissingFontIsAnErrorAndDrawsNothing) {
     EXPECT_EQ(atlas.Find(U'A', 20, false), nullptr);
 }
 
-class UiBatcherTest : public ::testing::Test {
+// The interface toolkit's own test scene: an 800 x 600 screen and one
+// overlay canvas.
+class UiBatcherTest : public engine::test::UiTest {
 protected:
-    UiBatcherTest() {
-        engine::Device::SetScreen(800, 600, 96);
-        GameObject& c = world.CreateGameObject("Canvas");
-        c.AddComponent<RectTransform>();
-        canvas = &c.AddComponent<engine::Canvas>();
-    }
-    ~UiBatcherTest() override { engine::Device::ResetForTests(); }
-
-    // A widget whose rectangle spans [x, x+w] x [y, y+h] of its parent.
-    RectTransform& Widget(const std::string& name, float x, float y, float w, float h,
-                          GameObject* parent = nullptr) {
-        GameObject& o = world.CreateGameObject(name);
-        o.GetTransform().SetParent(parent ? &parent->GetTransform() : &canvas->GetTransform(),
-                                   false);
-        auto& rect = o.AddComponent<RectTransform>();
-        rect.SetAnchorMin({0, 0});
-        rect.SetAnchorMax({0, 0});
-        rect.SetPivot({0, 0});
-        rect.SetSizeDelta({w, h});
-        rect.SetAnchoredPosition({x, y});
-        return rect;
-    }
-
     void Build() {
-        world.Step(1.0f / 30.0f);  // the layout pass places the canvas
+        Frame();  // the layout pass places the canvas
         batcher.Build();
     }
 
@@ -102,8 +80,6 @@ protected:
         return engine::Rect::MinMaxRect(x0, y0, x1, y1);
     }
 
-    engine::World world;
-    engine::Canvas* canvas = nullptr;
     GlyphAtlas atlas;
     UiBatcher batcher{atlas};
 };
@@ -196,15 +172,10 @@ TEST_F(UiBatcherTest, CanvasesDrawBySortingOrder) {
     GameObject& top = world.CreateGameObject("Top Canvas");
     top.AddComponent<RectTransform>();
     top.AddComponent<engine::Canvas>().SortingOrder = -5;
-    GameObject& under = world.CreateGameObject("Under");
-    under.GetTransform().SetParent(&top.GetTransform(), false);
-    auto& rect = under.AddComponent<RectTransform>();
-    rect.SetAnchorMin({0, 0});
-    rect.SetAnchorMax({0, 0});
-    rect.SetPivot({0, 0});
-    rect.SetSizeDelta({20, 20});
-    rect.SetAnchoredPosition({500, 500});
-    under.AddComponent<engine::Image>().SetColor(engine::Color::Blue());
+    Widget("Under", 500, 500, 20, 20, &top)
+        .GetGameObject()
+        .AddComponent<engine::Image>()
+        .SetColor(engine::Color::Blue());
     Build();
     ASSERT_EQ(batcher.Batches().size(), 1u) << "both solid: one batch";
     // The canvas of order -5 comes first.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -36,7 +37,8 @@ TEST_F(PngFileTest, APictureComesBackAsItWasWrittenBottomRowFirst) {
     }
     const fs::path file = folder / "small.png";
     ASSERT_TRUE(PngFile::Write(file, image));
-    EXPECT_FALSE(fs::exists(folder / "small.png.part"));
+    // Nothing is left beside it: the temporary it was written to became the file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1);
     const std::optional<RgbaImage> read = PngFile::Read(file);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->width, 3);
