@@ -133,7 +133,7 @@ SaveData SaveData::Load(const std::string& fileName, const std::function<void()>
 
 std::string SaveData::CheckpointPath(const std::string& fileName) {
     const std::string name = std::filesystem::path(fileName).filename().string();
-    if (!name.starts_with("save_")) {
+    if (!name.starts_with(CheckpointPrefix)) {
         return {};
     }
     return engine::Application::PersistentDataPath() + "/" + name;

@@ -23,6 +23,10 @@ public:
         friend bool operator==(const Level&, const Level&) = default;
     };
 
+    // The name every checkpoint file begins with; files of the data folder
+    // without it are never deleted through the index.
+    static constexpr std::string_view CheckpointPrefix = "save_";
+
     // Sorted by index, at most one entry per index.
     std::vector<Level> levels;
     std::int32_t _lastSaved = 0;

@@ -9,7 +9,6 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/serialization/AtomicFile.h"
@@ -47,22 +46,19 @@ struct EndOfLoad {
     }
 };
 
-void GatesUnder(engine::GameObject& object, std::vector<SerializationGate*>& out) {
-    object.GetComponents(out);
-    engine::Transform& transform = object.GetTransform();
-    for (std::size_t i = 0; i < transform.ChildCount(); ++i) {
-        GatesUnder(transform.GetChild(i).GetGameObject(), out);
+// Every gate of the scene, inactive objects included, in hierarchy order.
+std::vector<SerializationGate*> GatesOf(const engine::Scene* scene) {
+    std::vector<SerializationGate*> gates;
+    if (scene != nullptr) {
+        for (engine::GameObject* root : scene->GetRootGameObjects()) {
+            root->GetComponentsInChildren(gates, true);
+        }
     }
+    return gates;
 }
 
-SerializationGate* FindGate(engine::Scene* scene, std::int32_t id) {
-    if (scene == nullptr) {
-        return nullptr;
-    }
-    std::vector<SerializationGate*> gates;
-    for (engine::GameObject* root : scene->GetRootGameObjects()) {
-        GatesUnder(*root, gates);
-    }
+// The first gate with that id, or null.
+SerializationGate* FindGate(const std::vector<SerializationGate*>& gates, std::int32_t id) {
     for (SerializationGate* gate : gates) {
         if (gate->myID == id) {
             return gate;
@@ -293,14 +289,15 @@ SerialStatus SaveManager::DeserializeScene(engine::BinaryReader& reader) {
                                                      " gates, more than the bytes left can hold");
         return reader.Error();
     }
+    // Nothing runs while the ids are read, so the level's gates are gathered once.
+    const std::vector<SerializationGate*> levelGates = GatesOf(LevelScene());
     std::vector<engine::Ref<SerializationGate>> gates;
-    engine::Scene* level = LevelScene();
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t id = 0;
         if (!reader.ReadInt32(id)) {
             return reader.Error();
         }
-        SerializationGate* gate = FindGate(level, id);
+        SerializationGate* gate = FindGate(levelGates, id);
         if (gate == nullptr) {
             engine::Debug::LogWarning("ненашли serializationGate на сцене с ID = " +
                                       std::to_string(id));

@@ -29,7 +29,7 @@ namespace Ostrel::GameSave {
 
 class SaveManager : public engine::Behaviour {
 public:
-    static constexpr std::string_view saveFileNamePrefix = "save_";
+    static constexpr std::string_view saveFileNamePrefix = SaveData::CheckpointPrefix;
 
     // The save manager in use: the first one created. Later ones destroy
     // their object at once.

@@ -41,6 +41,13 @@ bool ReadEntry(engine::BinaryReader& reader, Entry& entry) {
            reader.ReadBool(entry.enabled) && reader.ReadString(entry.data);
 }
 
+void WriteEntry(engine::BinaryWriter& writer, const Entry& entry) {
+    (void)writer.WriteString(entry.objectName);
+    (void)writer.WriteString(entry.type);
+    writer.WriteBool(entry.enabled);
+    (void)writer.WriteString(entry.data);
+}
+
 engine::SerialResult<std::int32_t> ReadCount(engine::BinaryReader& reader) {
     std::int32_t count = 0;
     if (!reader.ReadInt32(count)) {
@@ -124,10 +131,7 @@ SerialStatus SerializationGate::SerializeInstance(engine::BinaryWriter& writer) 
         engine::Component* component = ref.Get();
         if (component == nullptr) {
             // Destroyed since it was collected: an entry no restore can match.
-            (void)writer.WriteString("");
-            (void)writer.WriteString("");
-            writer.WriteBool(false);
-            (void)writer.WriteString("");
+            WriteEntry(writer, Entry{});
             continue;
         }
         auto text = ComponentSerializer::SerializeComponentToString(*component);
@@ -135,11 +139,10 @@ SerialStatus SerializationGate::SerializeInstance(engine::BinaryWriter& writer) 
             return text.Error();
         }
         const bool onGate = &component->GetGameObject() == &GetGameObject();
-        (void)writer.WriteString(onGate ? std::string(PrefabRoot)
-                                        : component->GetGameObject().Name());
-        (void)writer.WriteString(ComponentSerializer::TypeText(*component));
-        writer.WriteBool(EnabledSwitch(*component));
-        (void)writer.WriteString(text.Value().value_or(std::string()));
+        WriteEntry(writer,
+                   Entry{onGate ? std::string(PrefabRoot) : component->GetGameObject().Name(),
+                         ComponentSerializer::TypeText(*component), EnabledSwitch(*component),
+                         text.Value().value_or(std::string())});
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/math/Mathf.h"
 #include "engine/time/Clock.h"
 #include "game/ui/navigation/UISelectionFrameManager.h"
 
@@ -23,10 +24,6 @@ const bool kRegistered = [] {
         .Field("TransitionTime", &UIManager::TransitionTime);
     return true;
 }();
-
-float Eased(float x) {
-    return x * x * (3.0f - 2.0f * x);
-}
 
 }  // namespace
 
@@ -148,7 +145,7 @@ engine::Routine UIManager::Change(engine::Ref<engine::CanvasGroup> next,
     next->SetAlpha(0.0f);
     const float length = TransitionTime > 0.0f ? TransitionTime : 0.0f;
     for (float t = 0.0f; t < length; t += engine::Time::UnscaledDeltaTime()) {
-        const float x = Eased(t / length);
+        const float x = engine::Mathf::SmoothStep(0.0f, 1.0f, t / length);
         if (engine::CanvasGroup* old = from.Get()) {
             old->SetAlpha(1.0f - x);
         }

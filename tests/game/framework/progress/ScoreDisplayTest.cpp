@@ -12,21 +12,14 @@
 #include "game/framework/progress/ScoreLineGroup.h"
 #include "game/framework/progress/ScoreManager.h"
 #include "tests/game/framework/FrameworkTestSupport.h"
+#include "tests/game/framework/progress/ScoreTestSupport.h"
 
 namespace {
 
 using engine::LogCapture;
 using engine::LogLevel;
 using Ostrel::DB::ScoreSetup;
-
-class Target final : public ScoreManager::IRecognizable {
-public:
-    explicit Target(std::int32_t token) : token_(token) {}
-    [[nodiscard]] std::int32_t RecognitionToken() const override { return token_; }
-
-private:
-    std::int32_t token_;
-};
+using score_test::Target;
 
 // A line template whose root carries `type` with three texts as children.
 std::string LineTemplate(const std::string& type) {

@@ -8,19 +8,12 @@
 #include "game/framework/config/ScoreSetup.h"
 #include "game/framework/progress/ScoreManager.h"
 #include "game/framework/save/SerializationGate.h"
+#include "tests/game/framework/progress/ScoreTestSupport.h"
 
 namespace {
 
 using Ostrel::DB::ScoreSetup;
-
-class Target final : public ScoreManager::IRecognizable {
-public:
-    explicit Target(std::int32_t token) : token_(token) {}
-    [[nodiscard]] std::int32_t RecognitionToken() const override { return token_; }
-
-private:
-    std::int32_t token_;
-};
+using score_test::Target;
 
 class Score : public ::testing::Test {
 protected:

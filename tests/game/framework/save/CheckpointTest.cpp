@@ -276,6 +276,48 @@ TEST_F(Checkpoints, AGateCollectsDownToTheNextGate) {
     EXPECT_EQ(&gate.Components[1]->GetGameObject(), &child);
 }
 
+// The entry of a component destroyed after collection keeps its place in the
+// record but names nothing: empty object, type and data, not enabled.
+TEST_F(Checkpoints, AComponentDestroyedSinceCollectionIsAnEmptyEntry) {
+    GameObject& root = Make("Root");
+    root.AddComponent<Marker>();
+    Crate& crate = Make("Child", &root).AddComponent<Crate>();
+    SerializationGate& gate = root.AddComponent<SerializationGate>();
+    gate.CollectComponents();
+    ASSERT_EQ(gate.Components.size(), 2u);
+    world.DestroyImmediate(&crate);
+
+    engine::BinaryWriter writer;
+    ASSERT_TRUE(gate.SerializeInstance(writer).Ok());
+    const std::vector<std::byte> bytes = writer.TakeBytes();
+    engine::BinaryReader reader(bytes);
+    std::int32_t count = 0;
+    ASSERT_TRUE(reader.ReadInt32(count));
+    EXPECT_EQ(count, 2);
+    struct Expected {
+        const char* objectName;
+        const char* type;
+        bool enabled;
+    };
+    for (const Expected& expected :
+         {Expected{"PrefabRoot", "Test.Save.Marker", true}, Expected{"", "", false}}) {
+        SCOPED_TRACE(expected.objectName);
+        std::string objectName;
+        std::string type;
+        bool enabled = !expected.enabled;
+        std::string data = "unread";
+        ASSERT_TRUE(reader.ReadString(objectName));
+        ASSERT_TRUE(reader.ReadString(type));
+        ASSERT_TRUE(reader.ReadBool(enabled));
+        ASSERT_TRUE(reader.ReadString(data));
+        EXPECT_EQ(objectName, expected.objectName);
+        EXPECT_EQ(type, expected.type);
+        EXPECT_EQ(enabled, expected.enabled);
+        EXPECT_EQ(data, "");  // a marker has no stored members: an empty payload
+    }
+    EXPECT_TRUE(reader.AtEnd());
+}
+
 // A level: gate 0 on "Guard" (a crate on a child "Body" and a marker on the
 // gate's object), gate 1 on "Door" (a crate on the gate's object).
 class LevelCheckpoints : public Checkpoints {
