@@ -87,6 +87,11 @@ NavigationService* NavigationService::Find(const World* world) {
     return world ? world->GetService<NavigationService>() : nullptr;
 }
 
+NavMeshData* NavigationService::CurrentMeshOf(const World* world) {
+    const NavigationService* service = Find(world);
+    return service ? service->CurrentMesh() : nullptr;
+}
+
 // ---- meshes ----
 
 void NavigationService::OnSceneLoaded(Scene& scene) {
