@@ -2,7 +2,7 @@
 
 #include <DetourCommon.h>
 
-#include <array>
+#include <span>
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -15,8 +15,6 @@
 namespace engine {
 
 namespace {
-
-constexpr int kMaxPathCorners = 256;
 
 std::uint64_t g_requestOrder = 0;
 
@@ -146,20 +144,13 @@ void NavAgentPaths::RefreshPath(NavAgentState& st, NavMeshData& mesh) {
         st.path.ClearCorners();
         return;
     }
-    std::array<float, kMaxPathCorners * 3> verts{};
-    int count = 0;
     const NavFloat3 start = ToDt(st.position);
-    if (dtStatusFailed(mesh.Query().findStraightPath(
-            start.data(), st.corridor.getTarget(), st.corridor.getPath(),
-            st.corridor.getPathCount(), verts.data(), nullptr, nullptr, &count, kMaxPathCorners,
-            0))) {
+    const std::span<const dtPolyRef> polys(st.corridor.getPath(),
+                                           static_cast<std::size_t>(st.corridor.getPathCount()));
+    std::vector<Vector3> corners;
+    if (dtStatusFailed(mesh.StraightPath(start.data(), st.corridor.getTarget(), polys, corners))) {
         st.path.ClearCorners();
         return;
-    }
-    std::vector<Vector3> corners;
-    corners.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        corners.push_back(FromDt(&verts[static_cast<std::size_t>(i) * 3]));
     }
     st.path.Assign(st.pathStatus, std::move(corners));
 }
@@ -201,23 +192,13 @@ void NavAgentPaths::ComputePath(NavMeshAgent& agent, NavMeshData& mesh) {
     }
     const NavFloat3 start = ToDt(st.position);
     NavFloat3 end = ToDt(target);
-    int count = 0;
-    const dtStatus status =
-        mesh.Query().findPath(st.corridor.getFirstPoly(), targetRef, start.data(), end.data(),
-                              &filter, buffer.data(), &count, NavAgentState::kMaxPath);
-    if (dtStatusFailed(status) || count == 0) {
+    const int count = mesh.FindPolys(st.corridor.getFirstPoly(), targetRef, start.data(),
+                                     end.data(), filter, buffer);
+    if (count == 0) {
         ClearPath(st);
         return;
     }
-    const dtPolyRef last = buffer[static_cast<std::size_t>(count - 1)];
-    const bool reached = last == targetRef;
-    if (!reached) {
-        NavFloat3 closest{};
-        if (dtStatusSucceed(
-                mesh.Query().closestPointOnPoly(last, end.data(), closest.data(), nullptr))) {
-            end = closest;
-        }
-    }
+    const bool reached = buffer[static_cast<std::size_t>(count - 1)] == targetRef;
     const Vector3 destination = st.destination;
     st.corridor.setCorridor(end.data(), buffer.data(), count);
     st.hasPath = true;
