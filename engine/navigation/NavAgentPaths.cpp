@@ -36,8 +36,14 @@ std::uint64_t NavAgentPaths::NextRequestOrder() {
     return ++g_requestOrder;
 }
 
-void NavAgentPaths::SetTransform(NavMeshAgent& agent, const Vector3& position) {
-    WriteTransform(agent, *agent.state_, position);
+void NavAgentPaths::MoveTowards(NavMeshAgent& agent, NavMeshData& mesh, const Vector3& target) {
+    NavAgentState& st = *agent.state_;
+    const dtQueryFilter filter = NavMeshData::Filter(agent.areaMask_);
+    const NavFloat3 p = ToDt(target);
+    st.corridor.movePosition(p.data(), &mesh.Query(), &filter);
+    st.position = FromDt(st.corridor.getPos());
+    st.pathDirty = true;
+    WriteTransform(agent, st, st.position);
 }
 
 bool NavAgentPaths::EnsureOnMesh(NavMeshAgent& agent, NavMeshData& mesh) {
@@ -126,13 +132,7 @@ void NavAgentPaths::MoveBy(NavMeshAgent& agent, NavMeshData& mesh, const Vector3
     if (!EnsureOnMesh(agent, mesh)) {
         return;
     }
-    NavAgentState& st = *agent.state_;
-    const dtQueryFilter filter = NavMeshData::Filter(agent.areaMask_);
-    const NavFloat3 target = ToDt(st.position + offset);
-    st.corridor.movePosition(target.data(), &mesh.Query(), &filter);
-    st.position = FromDt(st.corridor.getPos());
-    st.pathDirty = true;
-    WriteTransform(agent, st, st.position);
+    MoveTowards(agent, mesh, agent.state_->position + offset);
 }
 
 void NavAgentPaths::RefreshPath(NavAgentState& st, NavMeshData& mesh) {
