@@ -2,6 +2,7 @@
 
 #include <DetourCommon.h>
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -30,11 +31,14 @@ void WriteTransform(NavMeshAgent& agent, NavAgentState& st, const Vector3& posit
     st.transformPosition = t.Position();
 }
 
-}  // namespace
-
-std::uint64_t NavAgentPaths::NextRequestOrder() {
-    return ++g_requestOrder;
+// Asks for a search of the agent's path, after every request made so far (requests are
+// served oldest first).
+void QueueRequest(NavAgentState& st) {
+    st.pathPending = true;
+    st.requestOrder = ++g_requestOrder;
 }
+
+}  // namespace
 
 void NavAgentPaths::MoveTowards(NavMeshAgent& agent, NavMeshData& mesh, const Vector3& target) {
     NavAgentState& st = *agent.state_;
@@ -83,8 +87,7 @@ bool NavAgentPaths::Place(NavMeshAgent& agent, NavMeshData& mesh, const Vector3&
     st.warnedOffMesh = false;
     st.pathDirty = true;
     if (keepDestination && wanted) {
-        st.pathPending = true;
-        st.requestOrder = NextRequestOrder();
+        QueueRequest(st);
     } else {
         ClearPath(st);
     }
@@ -103,8 +106,7 @@ bool NavAgentPaths::RequestPath(NavMeshAgent& agent, NavMeshData& mesh, const Ve
     }
     NavAgentState& st = *agent.state_;
     st.destination = target;
-    st.pathPending = true;
-    st.requestOrder = NextRequestOrder();
+    QueueRequest(st);
     return true;
 }
 
@@ -174,8 +176,7 @@ void NavAgentPaths::Revalidate(NavMeshAgent& agent, NavMeshData& mesh) {
     const bool stale = st.pathStatus != NavMeshPathStatus::PathComplete ||
                        !st.corridor.isValid(st.corridor.getPathCount(), &query, &filter);
     if (st.hasPath && !st.pathPending && stale) {
-        st.pathPending = true;
-        st.requestOrder = NextRequestOrder();
+        QueueRequest(st);
     }
 }
 

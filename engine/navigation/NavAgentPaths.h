@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/math/Vector3.h"
 
 namespace engine {
@@ -42,8 +40,6 @@ public:
     // Moves the agent towards `target` along the mesh, sliding along its edges; the transform
     // follows, and where it was left is noted.
     static void MoveTowards(NavMeshAgent& agent, NavMeshData& mesh, const Vector3& target);
-    // Requests are served oldest first.
-    [[nodiscard]] static std::uint64_t NextRequestOrder();
 };
 
 }  // namespace engine
