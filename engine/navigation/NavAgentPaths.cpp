@@ -2,7 +2,8 @@
 
 #include <DetourCommon.h>
 
-#include <array>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -15,8 +16,6 @@
 namespace engine {
 
 namespace {
-
-constexpr int kMaxPathCorners = 256;
 
 std::uint64_t g_requestOrder = 0;
 
@@ -32,14 +31,23 @@ void WriteTransform(NavMeshAgent& agent, NavAgentState& st, const Vector3& posit
     st.transformPosition = t.Position();
 }
 
-}  // namespace
-
-std::uint64_t NavAgentPaths::NextRequestOrder() {
-    return ++g_requestOrder;
+// Asks for a search of the agent's path, after every request made so far (requests are
+// served oldest first).
+void QueueRequest(NavAgentState& st) {
+    st.pathPending = true;
+    st.requestOrder = ++g_requestOrder;
 }
 
-void NavAgentPaths::SetTransform(NavMeshAgent& agent, const Vector3& position) {
-    WriteTransform(agent, *agent.state_, position);
+}  // namespace
+
+void NavAgentPaths::MoveTowards(NavMeshAgent& agent, NavMeshData& mesh, const Vector3& target) {
+    NavAgentState& st = *agent.state_;
+    const dtQueryFilter filter = NavMeshData::Filter(agent.areaMask_);
+    const NavFloat3 p = ToDt(target);
+    st.corridor.movePosition(p.data(), &mesh.Query(), &filter);
+    st.position = FromDt(st.corridor.getPos());
+    st.pathDirty = true;
+    WriteTransform(agent, st, st.position);
 }
 
 bool NavAgentPaths::EnsureOnMesh(NavMeshAgent& agent, NavMeshData& mesh) {
@@ -79,8 +87,7 @@ bool NavAgentPaths::Place(NavMeshAgent& agent, NavMeshData& mesh, const Vector3&
     st.warnedOffMesh = false;
     st.pathDirty = true;
     if (keepDestination && wanted) {
-        st.pathPending = true;
-        st.requestOrder = NextRequestOrder();
+        QueueRequest(st);
     } else {
         ClearPath(st);
     }
@@ -99,8 +106,7 @@ bool NavAgentPaths::RequestPath(NavMeshAgent& agent, NavMeshData& mesh, const Ve
     }
     NavAgentState& st = *agent.state_;
     st.destination = target;
-    st.pathPending = true;
-    st.requestOrder = NextRequestOrder();
+    QueueRequest(st);
     return true;
 }
 
@@ -128,13 +134,7 @@ void NavAgentPaths::MoveBy(NavMeshAgent& agent, NavMeshData& mesh, const Vector3
     if (!EnsureOnMesh(agent, mesh)) {
         return;
     }
-    NavAgentState& st = *agent.state_;
-    const dtQueryFilter filter = NavMeshData::Filter(agent.areaMask_);
-    const NavFloat3 target = ToDt(st.position + offset);
-    st.corridor.movePosition(target.data(), &mesh.Query(), &filter);
-    st.position = FromDt(st.corridor.getPos());
-    st.pathDirty = true;
-    WriteTransform(agent, st, st.position);
+    MoveTowards(agent, mesh, agent.state_->position + offset);
 }
 
 void NavAgentPaths::RefreshPath(NavAgentState& st, NavMeshData& mesh) {
@@ -146,20 +146,13 @@ void NavAgentPaths::RefreshPath(NavAgentState& st, NavMeshData& mesh) {
         st.path.ClearCorners();
         return;
     }
-    std::array<float, kMaxPathCorners * 3> verts{};
-    int count = 0;
     const NavFloat3 start = ToDt(st.position);
-    if (dtStatusFailed(mesh.Query().findStraightPath(
-            start.data(), st.corridor.getTarget(), st.corridor.getPath(),
-            st.corridor.getPathCount(), verts.data(), nullptr, nullptr, &count, kMaxPathCorners,
-            0))) {
+    const std::span<const dtPolyRef> polys(st.corridor.getPath(),
+                                           static_cast<std::size_t>(st.corridor.getPathCount()));
+    std::vector<Vector3> corners;
+    if (dtStatusFailed(mesh.StraightPath(start.data(), st.corridor.getTarget(), polys, corners))) {
         st.path.ClearCorners();
         return;
-    }
-    std::vector<Vector3> corners;
-    corners.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        corners.push_back(FromDt(&verts[static_cast<std::size_t>(i) * 3]));
     }
     st.path.Assign(st.pathStatus, std::move(corners));
 }
@@ -183,8 +176,7 @@ void NavAgentPaths::Revalidate(NavMeshAgent& agent, NavMeshData& mesh) {
     const bool stale = st.pathStatus != NavMeshPathStatus::PathComplete ||
                        !st.corridor.isValid(st.corridor.getPathCount(), &query, &filter);
     if (st.hasPath && !st.pathPending && stale) {
-        st.pathPending = true;
-        st.requestOrder = NextRequestOrder();
+        QueueRequest(st);
     }
 }
 
@@ -201,23 +193,13 @@ void NavAgentPaths::ComputePath(NavMeshAgent& agent, NavMeshData& mesh) {
     }
     const NavFloat3 start = ToDt(st.position);
     NavFloat3 end = ToDt(target);
-    int count = 0;
-    const dtStatus status =
-        mesh.Query().findPath(st.corridor.getFirstPoly(), targetRef, start.data(), end.data(),
-                              &filter, buffer.data(), &count, NavAgentState::kMaxPath);
-    if (dtStatusFailed(status) || count == 0) {
+    const int count = mesh.FindPolys(st.corridor.getFirstPoly(), targetRef, start.data(),
+                                     end.data(), filter, buffer);
+    if (count == 0) {
         ClearPath(st);
         return;
     }
-    const dtPolyRef last = buffer[static_cast<std::size_t>(count - 1)];
-    const bool reached = last == targetRef;
-    if (!reached) {
-        NavFloat3 closest{};
-        if (dtStatusSucceed(
-                mesh.Query().closestPointOnPoly(last, end.data(), closest.data(), nullptr))) {
-            end = closest;
-        }
-    }
+    const bool reached = buffer[static_cast<std::size_t>(count - 1)] == targetRef;
     const Vector3 destination = st.destination;
     st.corridor.setCorridor(end.data(), buffer.data(), count);
     st.hasPath = true;

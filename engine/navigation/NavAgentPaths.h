@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/math/Vector3.h"
 
 namespace engine {
@@ -39,10 +37,9 @@ public:
     static void MoveBy(NavMeshAgent& agent, NavMeshData& mesh, const Vector3& offset);
     // Brings the agent's cached corners up to date.
     static void RefreshPath(NavAgentState& state, NavMeshData& mesh);
-    // Moves the agent's transform and notes where it was left.
-    static void SetTransform(NavMeshAgent& agent, const Vector3& position);
-    // Requests are served oldest first.
-    [[nodiscard]] static std::uint64_t NextRequestOrder();
+    // Moves the agent towards `target` along the mesh, sliding along its edges; the transform
+    // follows, and where it was left is noted.
+    static void MoveTowards(NavMeshAgent& agent, NavMeshData& mesh, const Vector3& target);
 };
 
 }  // namespace engine

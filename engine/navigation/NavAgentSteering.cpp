@@ -407,12 +407,7 @@ void NavAgentSteering::KeepOut(NavMeshAgent& agent, std::span<const NavObstacleS
 
 void NavAgentSteering::Commit(NavMeshAgent& agent, NavMeshData& mesh, float dt) {
     NavAgentState& st = *agent.state_;
-    const dtQueryFilter filter = NavMeshData::Filter(agent.areaMask_);
-    const NavFloat3 target = ToDt(st.candidate);
-    st.corridor.movePosition(target.data(), &mesh.Query(), &filter);
-    st.position = FromDt(st.corridor.getPos());
-    st.pathDirty = true;
-    NavAgentPaths::SetTransform(agent, st.position);
+    NavAgentPaths::MoveTowards(agent, mesh, st.candidate);
     const Vector3 heading = Horizontal(st.velocity);
     if (agent.updateRotation_ && heading.SqrMagnitude() > 1e-4f) {
         Transform& t = agent.GetTransform();

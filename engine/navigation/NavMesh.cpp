@@ -8,8 +8,7 @@ namespace engine {
 namespace {
 
 NavMeshData* Current() {
-    NavigationService* service = NavigationService::Find(World::CurrentOrNull());
-    return service ? service->CurrentMesh() : nullptr;
+    return NavigationService::CurrentMeshOf(World::CurrentOrNull());
 }
 
 }  // namespace

@@ -28,8 +28,7 @@ NavMeshData* MeshFor(NavMeshAgent& agent) {
     if (!agent.IsActiveAndEnabled()) {
         return nullptr;
     }
-    NavigationService* service = NavigationService::Find(&agent.GetGameObject().GetWorld());
-    NavMeshData* mesh = service ? service->CurrentMesh() : nullptr;
+    NavMeshData* mesh = NavigationService::CurrentMeshOf(&agent.GetGameObject().GetWorld());
     return mesh && NavAgentPaths::EnsureOnMesh(agent, *mesh) ? mesh : nullptr;
 }
 
@@ -116,8 +115,7 @@ float NavMeshAgent::RemainingDistance() const {
 }
 
 const NavMeshPath& NavMeshAgent::Path() const {
-    const NavigationService* service = NavigationService::Find(&GetGameObject().GetWorld());
-    NavMeshData* mesh = service ? service->CurrentMesh() : nullptr;
+    NavMeshData* mesh = NavigationService::CurrentMeshOf(&GetGameObject().GetWorld());
     if (mesh == nullptr || state_->meshId != mesh->Id()) {
         return EmptyPath();
     }
@@ -148,8 +146,7 @@ bool NavMeshAgent::Warp(const Vector3& position) {
     if (!IsActiveAndEnabled()) {
         return false;
     }
-    NavigationService* service = NavigationService::Find(&GetGameObject().GetWorld());
-    NavMeshData* mesh = service ? service->CurrentMesh() : nullptr;
+    NavMeshData* mesh = NavigationService::CurrentMeshOf(&GetGameObject().GetWorld());
     if (mesh == nullptr || !NavAgentPaths::Place(*this, *mesh, position, false)) {
         return false;
     }
@@ -159,8 +156,7 @@ bool NavMeshAgent::Warp(const Vector3& position) {
 }
 
 bool NavMeshAgent::IsOnNavMesh() const {
-    const NavigationService* service = NavigationService::Find(&GetGameObject().GetWorld());
-    const NavMeshData* mesh = service ? service->CurrentMesh() : nullptr;
+    const NavMeshData* mesh = NavigationService::CurrentMeshOf(&GetGameObject().GetWorld());
     return IsActiveAndEnabled() && mesh != nullptr && state_->meshId == mesh->Id();
 }
 

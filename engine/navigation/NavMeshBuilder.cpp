@@ -242,9 +242,6 @@ bool NavMeshBuilder::Plan(const NavMeshBuildConfig& config, const NavMeshBuildIn
 NavMeshBuildResult NavMeshBuilder::Build(const NavMeshBuildConfig& config,
                                          const NavMeshBuildInput& input, std::string_view owner,
                                          NavMeshTileSet& out) {
-    if (!Plan(config, input, owner, out)) {
-        return NavMeshBuildResult::Failed;
-    }
     if (out.tilesX == 0) {
         return NavMeshBuildResult::Empty;
     }

@@ -30,7 +30,7 @@ public:
     // no layers. False (and an error naming `owner`) when the grid would have too many tiles.
     [[nodiscard]] static bool Plan(const NavMeshBuildConfig& config, const NavMeshBuildInput& input,
                                    std::string_view owner, NavMeshTileSet& out);
-    // Plans and builds every tile.
+    // Builds every tile of the grid in `out`, which Plan made for this config and input.
     [[nodiscard]] static NavMeshBuildResult Build(const NavMeshBuildConfig& config,
                                                   const NavMeshBuildInput& input,
                                                   std::string_view owner, NavMeshTileSet& out);

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kQueryNodes = 8192;
 constexpr int kMaxPathPolys = 1024;
-constexpr int kMaxCorners = 256;
 constexpr int kMaxObstacles = 256;
 constexpr float kMaxSimplificationError = 1.3f;
 
@@ -152,6 +151,43 @@ bool NavMeshData::ReachesTarget(const Vector3& end, const Vector3& target) {
            std::fabs(end.y - target.y) <= NavMesh::CompleteVerticalTolerance;
 }
 
+int NavMeshData::FindPolys(dtPolyRef startRef, dtPolyRef endRef, const float* start, float* end,
+                           const dtQueryFilter& filter, std::span<dtPolyRef> polys) const {
+    int count = 0;
+    const dtStatus status = query_->findPath(startRef, endRef, start, end, &filter, polys.data(),
+                                             &count, static_cast<int>(polys.size()));
+    if (dtStatusFailed(status) || count == 0) {
+        return 0;
+    }
+    const dtPolyRef last = polys[static_cast<std::size_t>(count - 1)];
+    if (last != endRef) {
+        NavFloat3 closest{};
+        if (dtStatusSucceed(query_->closestPointOnPoly(last, end, closest.data(), nullptr))) {
+            dtVcopy(end, closest.data());
+        }
+    }
+    return count;
+}
+
+dtStatus NavMeshData::StraightPath(const float* start, const float* end,
+                                   std::span<const dtPolyRef> polys,
+                                   std::vector<Vector3>& corners) const {
+    std::array<float, kMaxCorners * 3> straight{};
+    int count = 0;
+    const dtStatus status =
+        query_->findStraightPath(start, end, polys.data(), static_cast<int>(polys.size()),
+                                 straight.data(), nullptr, nullptr, &count, kMaxCorners, 0);
+    corners.clear();
+    if (dtStatusFailed(status)) {
+        return status;
+    }
+    corners.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        corners.push_back(FromDt(&straight[static_cast<std::size_t>(i) * 3]));
+    }
+    return status;
+}
+
 bool NavMeshData::CalculatePath(const Vector3& source, const Vector3& target, int areaMask,
                                 NavMeshPath& path) const {
     path.ClearCorners();
@@ -164,34 +200,18 @@ bool NavMeshData::CalculatePath(const Vector3& source, const Vector3& target, in
         return false;
     }
     std::vector<dtPolyRef> polys(kMaxPathPolys);
-    int count = 0;
-    NavFloat3 s = ToDt(start);
+    const NavFloat3 s = ToDt(start);
     NavFloat3 e = ToDt(end);
-    const dtStatus status = query_->findPath(startRef, endRef, s.data(), e.data(), &filter,
-                                             polys.data(), &count, kMaxPathPolys);
-    if (dtStatusFailed(status) || count == 0) {
+    const int count = FindPolys(startRef, endRef, s.data(), e.data(), filter, polys);
+    if (count == 0) {
         return false;
     }
     const bool reachedEndPoly = polys[static_cast<std::size_t>(count - 1)] == endRef;
-    if (!reachedEndPoly) {
-        NavFloat3 closest{};
-        if (dtStatusSucceed(query_->closestPointOnPoly(polys[static_cast<std::size_t>(count - 1)],
-                                                       e.data(), closest.data(), nullptr))) {
-            e = closest;
-        }
-    }
-    std::vector<float> straight(kMaxCorners * 3);
-    int corners = 0;
-    const dtStatus straightStatus =
-        query_->findStraightPath(s.data(), e.data(), polys.data(), count, straight.data(), nullptr,
-                                 nullptr, &corners, kMaxCorners, 0);
-    if (dtStatusFailed(straightStatus) || corners == 0) {
-        return false;
-    }
     std::vector<Vector3> points;
-    points.reserve(static_cast<std::size_t>(corners));
-    for (int i = 0; i < corners; ++i) {
-        points.push_back(FromDt(&straight[static_cast<std::size_t>(i) * 3]));
+    const dtStatus straightStatus = StraightPath(
+        s.data(), e.data(), std::span(polys).first(static_cast<std::size_t>(count)), points);
+    if (dtStatusFailed(straightStatus) || points.empty()) {
+        return false;
     }
     const bool complete = reachedEndPoly && !dtStatusDetail(straightStatus, DT_BUFFER_TOO_SMALL) &&
                           ReachesTarget(points.back(), target);

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/math/Vector3.h"
 #include "engine/navigation/NavMeshHit.h"
@@ -71,6 +73,19 @@ public:
                             Vector3& nearest) const;
     // Whether a path ending at `end` counts as reaching `target`.
     [[nodiscard]] static bool ReachesTarget(const Vector3& end, const Vector3& target);
+    // Searches the polygons from `startRef` at `start` towards `endRef` at `end` (Detour
+    // points) into `polys` (its size is the limit) and returns how many there are; 0 when the
+    // search fails. When the polygons stop short of `endRef`, `end` is moved to the nearest
+    // point of the last one.
+    [[nodiscard]] int FindPolys(dtPolyRef startRef, dtPolyRef endRef, const float* start,
+                                float* end, const dtQueryFilter& filter,
+                                std::span<dtPolyRef> polys) const;
+    // The corners of the straight way from `start` to `end` through `polys` (at most
+    // kMaxCorners of them), as Detour's status of the search tells.
+    [[nodiscard]] dtStatus StraightPath(const float* start, const float* end,
+                                        std::span<const dtPolyRef> polys,
+                                        std::vector<Vector3>& corners) const;
+    static constexpr int kMaxCorners = 256;
     [[nodiscard]] dtNavMeshQuery& Query() const { return *query_; }
     // The Detour mesh itself, for tools and measurements that work on it directly.
     [[nodiscard]] const dtNavMesh& DetourMesh() const { return *navMesh_; }

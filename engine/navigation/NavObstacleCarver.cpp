@@ -26,9 +26,14 @@ void NavObstacleCarver::Add(NavMeshObstacle& obstacle) {
     }
 }
 
-bool NavObstacleCarver::Wants(const Record& record) {
+const NavMeshObstacle* NavObstacleCarver::Live(const Record& record) {
     const NavMeshObstacle* o = record.obstacle.Get();
-    return o != nullptr && o->IsActiveAndEnabled() && !o->IsDestroying() && o->Carving();
+    return o != nullptr && o->IsActiveAndEnabled() && !o->IsDestroying() ? o : nullptr;
+}
+
+bool NavObstacleCarver::Wants(const Record& record) {
+    const NavMeshObstacle* o = Live(record);
+    return o != nullptr && o->Carving();
 }
 
 bool NavObstacleCarver::Moved(const Record& record) {
@@ -93,8 +98,8 @@ bool NavObstacleCarver::Pending(const NavMeshData& mesh) const {
 
 void NavObstacleCarver::Blockers(std::vector<NavObstacleShape>& out) const {
     for (const Record& r : records_) {
-        const NavMeshObstacle* o = r.obstacle.Get();
-        if (o != nullptr && o->IsActiveAndEnabled() && !o->IsDestroying() && !o->Carving()) {
+        const NavMeshObstacle* o = Live(r);
+        if (o != nullptr && !o->Carving()) {
             out.push_back(o->WorldShape());
         }
     }

@@ -38,6 +38,8 @@ private:
         bool warnedFull = false;
     };
 
+    // The record's obstacle while it is active, enabled and not being destroyed; else null.
+    [[nodiscard]] static const NavMeshObstacle* Live(const Record& record);
     [[nodiscard]] static bool Wants(const Record& record);
     [[nodiscard]] static bool Moved(const Record& record);
 

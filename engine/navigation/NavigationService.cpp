@@ -34,18 +34,16 @@ NavMeshBuildSettings* SettingsOf(const Scene& scene) {
 }
 
 // The layers for `config` and `input`, from the cache when it holds them, else built (and
-// then written to the cache).
+// then written to the cache). The grid is planned once; the cache is checked against it.
 NavMeshBuildStatus MakeTiles(const NavMeshBuildConfig& config, const NavMeshBuildInput& input,
                              const std::string& owner, NavMeshTileSet& tiles) {
     const std::optional<std::filesystem::path> cacheFile = NavMeshCache::PathFor(config, owner);
-    if (cacheFile) {
-        if (!NavMeshBuilder::Plan(config, input, owner, tiles)) {
-            return NavMeshBuildStatus::Failed;
-        }
-        if (NavMeshCache::Read(*cacheFile, tiles) == NavMeshCacheRead::Loaded &&
-            !tiles.layers.empty()) {
-            return NavMeshBuildStatus::LoadedFromCache;
-        }
+    if (!NavMeshBuilder::Plan(config, input, owner, tiles)) {
+        return NavMeshBuildStatus::Failed;
+    }
+    if (cacheFile && NavMeshCache::Read(*cacheFile, tiles) == NavMeshCacheRead::Loaded &&
+        !tiles.layers.empty()) {
+        return NavMeshBuildStatus::LoadedFromCache;
     }
     switch (NavMeshBuilder::Build(config, input, owner, tiles)) {
         case NavMeshBuildResult::Failed:
@@ -85,6 +83,11 @@ NavigationService& NavigationService::Of(World& world) {
 
 NavigationService* NavigationService::Find(const World* world) {
     return world ? world->GetService<NavigationService>() : nullptr;
+}
+
+NavMeshData* NavigationService::CurrentMeshOf(const World* world) {
+    const NavigationService* service = Find(world);
+    return service ? service->CurrentMesh() : nullptr;
 }
 
 // ---- meshes ----

@@ -54,6 +54,8 @@ public:
     [[nodiscard]] static NavigationService& Of(World& world);
     // Null when the world (or its service) does not exist.
     [[nodiscard]] static NavigationService* Find(const World* world);
+    // The current mesh of the world's service; null when there is no world, service or mesh.
+    [[nodiscard]] static NavMeshData* CurrentMeshOf(const World* world);
 
     // ---- meshes ----
     // Builds the scene's mesh from its NavMeshBuildSettings (the first one found) and the

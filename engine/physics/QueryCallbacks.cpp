@@ -27,6 +27,19 @@ void Record(std::vector<CastContact>& found, const CastContact& contact) {
     }
 }
 
+// Keeps a contact of a cast and returns how far the cast looks from now on: with
+// `nearestOnly` the contact replaces what was found and the cast looks no farther than its
+// `fraction`; else each collider keeps its nearest contact and the reach stays `closest`.
+btScalar Keep(std::vector<CastContact>& found, const CastContact& contact, bool nearestOnly,
+              btScalar fraction, btScalar closest) {
+    if (!nearestOnly) {
+        Record(found, contact);
+        return closest;
+    }
+    found.assign(1, contact);
+    return fraction;
+}
+
 btVector3 WorldNormal(const btVector3& normal, bool inWorldSpace, const btCollisionObject& o) {
     const btVector3 n = inWorldSpace ? normal : o.getWorldTransform().getBasis() * normal;
     const btScalar length = n.length();
@@ -67,12 +80,8 @@ btScalar RayCollector::addSingleResult(btCollisionWorld::LocalRayResult& result,
         &body, static_cast<float>(result.m_hitFraction), btVector3(),
         WorldNormal(result.m_hitNormalLocal, normalInWorldSpace, *result.m_collisionObject)};
     m_collisionObject = result.m_collisionObject;
-    if (nearestOnly_) {
-        found.assign(1, contact);
-        m_closestHitFraction = result.m_hitFraction;
-    } else {
-        Record(found, contact);
-    }
+    m_closestHitFraction =
+        Keep(found, contact, nearestOnly_, result.m_hitFraction, m_closestHitFraction);
     return m_closestHitFraction;
 }
 
@@ -94,12 +103,8 @@ btScalar SweepCollector::addSingleResult(btCollisionWorld::LocalConvexResult& re
     const CastContact contact{
         &body, static_cast<float>(result.m_hitFraction), result.m_hitPointLocal,
         WorldNormal(result.m_hitNormalLocal, normalInWorldSpace, *result.m_hitCollisionObject)};
-    if (nearestOnly_) {
-        found.assign(1, contact);
-        m_closestHitFraction = result.m_hitFraction;
-    } else {
-        Record(found, contact);
-    }
+    m_closestHitFraction =
+        Keep(found, contact, nearestOnly_, result.m_hitFraction, m_closestHitFraction);
     return m_closestHitFraction;
 }
 

@@ -34,18 +34,7 @@ void TriggerContacts::Step(const std::vector<Pair>& found) {
         keys.push_back(c.first);
     }
 
-    std::vector<Entry> exits;
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (std::binary_search(keys.begin(), keys.end(), it->first)) {
-            ++it;
-        } else {
-            exits.push_back(it->second);
-            it = pairs_.erase(it);
-        }
-    }
-    for (const Entry& e : exits) {
-        Report(e, Kind::Exit);
-    }
+    ExitWhere([&](const Key& key) { return !std::binary_search(keys.begin(), keys.end(), key); });
 
     for (const auto& [key, entry] : current) {
         // An earlier report of this step may have switched either one off
@@ -62,9 +51,14 @@ void TriggerContacts::Step(const std::vector<Pair>& found) {
 
 void TriggerContacts::Forget(const Collider& collider) {
     const int id = collider.GetInstanceID();
+    ExitWhere([id](const Key& key) { return key.first == id || key.second == id; });
+}
+
+void TriggerContacts::ExitWhere(const std::function<bool(const Key&)>& leaves) {
+    // Out of the map before any report, so that a report sees the pairs as they now are.
     std::vector<Entry> exits;
     for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->first.first == id || it->first.second == id) {
+        if (leaves(it->first)) {
             exits.push_back(it->second);
             it = pairs_.erase(it);
         } else {

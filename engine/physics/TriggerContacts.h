@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -44,6 +45,8 @@ private:
     };
     enum class Kind { Enter, Stay, Exit };
 
+    // Takes the pairs whose key `leaves` accepts out, then reports their exits in key order.
+    void ExitWhere(const std::function<bool(const Key&)>& leaves);
     static void Report(const Entry& entry, Kind kind);
     static void ReportTo(Collider& self, Collider& other, Kind kind);
 

@@ -12,21 +12,15 @@ namespace {
 
 using namespace nav_test;
 
-// A corridor 20 m long and 3 m wide, walled along both sides; agents of radius 0.4 meet
-// head-on along its centre line z = 1.5 and cannot pass without one stepping aside.
-std::vector<Bounds> Corridor() {
-    return {Floor(0, 0, 20, 3), Wall(0, -0.2f, 20, 0), Wall(0, 3, 20, 3.2f)};
-}
-
 struct Walker {
     NavMeshAgent* agent;
     float maxSideways = 0;
 };
 
+// Agents of radius 0.4 meet head-on along the corridor's centre line and cannot pass without
+// one stepping aside.
 NavMeshAgent& Spawn(NavWorld& w, const char* name, const Vector3& at, int priority) {
-    GameObject& o = w.GetWorld().CreateGameObject(name, &w.GetScene());
-    o.GetTransform().SetPosition(at);
-    NavMeshAgent& agent = o.AddComponent<NavMeshAgent>();
+    NavMeshAgent& agent = w.AddAgent(name, at);
     agent.SetRadius(0.4f);
     agent.SetAvoidancePriority(priority);
     return agent;

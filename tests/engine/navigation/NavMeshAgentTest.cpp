@@ -13,20 +13,12 @@ namespace {
 
 using namespace nav_test;
 
-// A straight corridor 20 m long (x 0..20) and 3 m wide (z 0..3), walled along both sides and
-// open at its ends; its walkable centre line is z = 1.5.
-std::vector<Bounds> Corridor() {
-    return {Floor(0, 0, 20, 3), Wall(0, -0.2f, 20, 0), Wall(0, 3, 20, 3.2f)};
-}
-
 class NavAgentTest : public ::testing::Test {
 protected:
     NavAgentTest() : w_(Corridor()) {}
 
     NavMeshAgent& MakeAgent(const Vector3& at, const char* name = "Agent") {
-        GameObject& o = w_.GetWorld().CreateGameObject(name, &w_.GetScene());
-        o.GetTransform().SetPosition(at);
-        return o.AddComponent<NavMeshAgent>();
+        return w_.AddAgent(name, at);
     }
     Vector3 PositionOf(const NavMeshAgent& a) { return a.GetTransform().Position(); }
     void Frames(int n) { w_.GetWorld().RunFrames(n); }
@@ -228,9 +220,8 @@ TEST_F(NavAgentTest, NothingMovesAtTimeScaleZero) {
 
 TEST(NavAgentAroundWallTest, FollowsThePathAroundTheWall) {
     NavWorld w(WallAndRoom());
-    GameObject& o = w.GetWorld().CreateGameObject("Guard", &w.GetScene());
-    o.GetTransform().SetPosition({5, 0, 2});
-    NavMeshAgent& agent = o.AddComponent<NavMeshAgent>();
+    NavMeshAgent& agent = w.AddAgent("Guard", {5, 0, 2});
+    GameObject& o = agent.GetGameObject();
     agent.SetRadius(0.3f);
     ASSERT_TRUE(agent.SetDestination({15, 0, 6}));
     bool crossed = false;
@@ -247,9 +238,8 @@ TEST(NavAgentAroundWallTest, FollowsThePathAroundTheWall) {
 
 TEST(NavAgentAroundWallTest, StandsStillAtTheEndOfAPartialPath) {
     NavWorld w(WallAndRoom());
-    GameObject& o = w.GetWorld().CreateGameObject("Guard", &w.GetScene());
-    o.GetTransform().SetPosition({5, 0, 2});
-    NavMeshAgent& agent = o.AddComponent<NavMeshAgent>();
+    NavMeshAgent& agent = w.AddAgent("Guard", {5, 0, 2});
+    GameObject& o = agent.GetGameObject();
     ASSERT_TRUE(agent.SetDestination({16, 0, 2.5f}));  // inside the closed room
     w.GetWorld().RunFrames(300);
     EXPECT_EQ(agent.PathStatus(), NavMeshPathStatus::PathPartial);

@@ -155,9 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, NavObstacleTurnTest,
 // A door closes and locks in front of a walking guard, is unlocked but stays closed, and opens.
 TEST(NavMeshObstacleTest, AGuardWaitsAtALockedOrClosedDoorAndGoesOnWhenItOpens) {
     NavWorld w(Doorway());
-    GameObject& o = w.GetWorld().CreateGameObject("Guard", &w.GetScene());
-    o.GetTransform().SetPosition({4, 0, 5});
-    NavMeshAgent& guard = o.AddComponent<NavMeshAgent>();
+    NavMeshAgent& guard = w.AddAgent("Guard", {4, 0, 5});
+    GameObject& o = guard.GetGameObject();
     ASSERT_TRUE(guard.SetDestination({16, 0, 5}));
     w.GetWorld().RunFrames(15);
     ASSERT_LT(o.GetTransform().Position().x, 8.0f);
@@ -190,9 +189,8 @@ TEST(NavMeshObstacleTest, AgentsSteerAroundAnObstacleThatDoesNotCarve) {
     GameObject& crate = w.GetWorld().CreateGameObject("Crate", &w.GetScene());
     crate.GetTransform().SetPosition({10, 0.5f, 10});
     crate.AddComponent<NavMeshObstacle>();  // 1 m cube, not carving
-    GameObject& o = w.GetWorld().CreateGameObject("Guard", &w.GetScene());
-    o.GetTransform().SetPosition({4, 0, 10});
-    NavMeshAgent& guard = o.AddComponent<NavMeshAgent>();
+    NavMeshAgent& guard = w.AddAgent("Guard", {4, 0, 10});
+    GameObject& o = guard.GetGameObject();
     guard.SetRadius(0.3f);
     ASSERT_TRUE(guard.SetDestination({16, 0, 10}));
     float closest = 100;

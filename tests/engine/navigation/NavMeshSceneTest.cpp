@@ -116,9 +116,8 @@ TEST(NavSceneTest, ASceneWithoutSettingsGetsNoMesh) {
 
 TEST(NavSceneTest, RebuildingPlacesAgentsOnTheNewMesh) {
     NavWorld w({Floor(0, 0, 10, 10)});
-    GameObject& o = w.GetWorld().CreateGameObject("Guard", &w.GetScene());
-    o.GetTransform().SetPosition({5, 0, 5});
-    NavMeshAgent& agent = o.AddComponent<NavMeshAgent>();
+    NavMeshAgent& agent = w.AddAgent("Guard", {5, 0, 5});
+    GameObject& o = agent.GetGameObject();
     ASSERT_TRUE(agent.SetDestination({8, 0, 5}));
     w.Rebuild({Box({0, 0.3f, 0}, {10, 0.5f, 10})});
     EXPECT_TRUE(agent.IsOnNavMesh());

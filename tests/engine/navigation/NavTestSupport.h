@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/core/math/Bounds.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshBuildConfig.h"
 #include "engine/navigation/NavMeshBuildInput.h"
 #include "engine/navigation/NavigationService.h"
@@ -63,6 +65,12 @@ public:
         const NavMeshBuildStatus status = Service().Build(scene_, config, Geometry(boxes));
         EXPECT_EQ(status, NavMeshBuildStatus::Built);
     }
+    // An agent on a new object of the scene, standing at `at`.
+    NavMeshAgent& AddAgent(const char* name, const Vector3& at) {
+        GameObject& o = world_.CreateGameObject(name, &scene_);
+        o.GetTransform().SetPosition(at);
+        return o.AddComponent<NavMeshAgent>();
+    }
     [[nodiscard]] World& GetWorld() { return world_; }
     [[nodiscard]] Scene& GetScene() { return scene_; }
     [[nodiscard]] NavigationService& Service() { return NavigationService::Of(world_); }
@@ -86,6 +94,12 @@ private:
     World world_;
     Scene& scene_;
 };
+
+// A straight corridor 20 m long (x 0..20) and 3 m wide (z 0..3), walled along both sides and
+// open at its ends; its walkable centre line is z = 1.5.
+inline std::vector<Bounds> Corridor() {
+    return {Floor(0, 0, 20, 3), Wall(0, -0.2f, 20, 0), Wall(0, 3, 20, 3.2f)};
+}
 
 // The fixture of the path tests: a 20 x 10 m floor (x 0..20, z 0..10) with a wall across
 // x 9.8..10.2 from z 0 to 7, leaving a 3 m gap at the far side, and a closed room
