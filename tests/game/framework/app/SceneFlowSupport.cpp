@@ -154,6 +154,7 @@ void SceneFlow::TearDown() {
     GameProgress::ResetForTests();
     LocalPlayerLink::ResetForTests();
     engine::Resources::SetRoot({});
+    engine::Localization::ResetForTests();
     engine::Application::SetPersistentDataPath("");
     engine::PlayerPrefs::ReloadForTests();
     engine::Analytics::ResetForTests();
