@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 
 float Ease(WidgetEase ease, float t) {
-    return ease == WidgetEase::SmoothStep ? t * t * (3 - 2 * t) : t;
+    return ease == WidgetEase::SmoothStep ? Mathf::SmoothStep(0.0f, 1.0f, t) : t;
 }
 
 // Writes one tweened value; false when the target lacks what it needs.
