@@ -197,13 +197,18 @@ void ObjectBuilder::AddComponent(GameObject& object, const json& j) {
     Component& component = object.AddComponent(std::move(made));
     ctx_.where = object.Name() + "/" + typeName;
     Register(j, component);
+    ApplyComponentEntry(component, *type, j);
+}
+
+void ObjectBuilder::ApplyComponentEntry(Component& component, const TypeDescription& type,
+                                        const json& j) {
     if (auto it = j.find("enabled"); it != j.end() && it->is_boolean()) {
         if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
             behaviour->SetEnabled(it->get<bool>());
         }
     }
     if (auto it = j.find("fields"); it != j.end()) {
-        ReadFields(*type, dynamic_cast<void*>(&component), *it, ctx_);
+        ReadFields(type, dynamic_cast<void*>(&component), *it, ctx_);
     }
 }
 
@@ -222,10 +227,12 @@ void ObjectBuilder::ApplyOverrides(GameObject& root, const json& overrides) {
             continue;
         }
         Component* found = nullptr;
+        const TypeDescription* foundType = nullptr;
         for (const auto& c : target->GetGameObject().Components()) {
             const TypeDescription* d = TypeRegistry::FindFor(*c);
             if (d && d->IsA(typeName)) {
                 found = c.get();
+                foundType = d;
                 break;
             }
         }
@@ -233,15 +240,7 @@ void ObjectBuilder::ApplyOverrides(GameObject& root, const json& overrides) {
             ctx_.Warn(Format("override names no component '{0}'", typeName));
             continue;
         }
-        if (auto it = o.find("enabled"); it != o.end() && it->is_boolean()) {
-            if (auto* behaviour = dynamic_cast<Behaviour*>(found)) {
-                behaviour->SetEnabled(it->get<bool>());
-            }
-        }
-        if (auto it = o.find("fields"); it != o.end()) {
-            Described d = Describe(*found);
-            ReadFields(*d.type, d.address, *it, ctx_);
-        }
+        ApplyComponentEntry(*found, *foundType, o);
     }
 }
 
