@@ -1,9 +1,12 @@
 #include "engine/assets/GraphFields.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
+#include <typeindex>
 #include <utility>
+#include <vector>
 
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Quaternion.h"
@@ -240,9 +243,9 @@ SerialStatus ReadSequence(const ValueType& type, const Value& stored, void* valu
     return {};
 }
 
-}  // namespace
-
-bool IsStorable(const ValueType& type) {
+// `open`: the records whose fields are being judged further up. A record may hold a list of
+// itself; met again inside itself, it adds nothing its other fields do not decide.
+bool IsStorableWithin(const ValueType& type, std::vector<std::type_index>& open) {
     switch (type.kind) {
         case ValueKind::ObjectRef:
         case ValueKind::ComponentRef:
@@ -250,24 +253,38 @@ bool IsStorable(const ValueType& type) {
             return false;
         case ValueKind::List:
         case ValueKind::Array:
-            return IsStorable(*type.element);
+            return IsStorableWithin(*type.element, open);
         case ValueKind::Record: {
             const TypeDescription* description = RecordDescription(type);
             if (description == nullptr) {
                 return false;
             }
-            for (const TypeDescription* d = description; d != nullptr; d = d->Base()) {
+            if (std::find(open.begin(), open.end(), type.cppType) != open.end()) {
+                return true;
+            }
+            open.push_back(type.cppType);
+            bool storable = true;
+            for (const TypeDescription* d = description; d != nullptr && storable; d = d->Base()) {
                 for (const FieldDescription& field : d->OwnFields()) {
-                    if (!IsStorable(*field.type)) {
-                        return false;
+                    if (!IsStorableWithin(*field.type, open)) {
+                        storable = false;
+                        break;
                     }
                 }
             }
-            return true;
+            open.pop_back();
+            return storable;
         }
         default:
             return true;
     }
+}
+
+}  // namespace
+
+bool IsStorable(const ValueType& type) {
+    std::vector<std::type_index> open;
+    return IsStorableWithin(type, open);
 }
 
 std::string StoredTypeName(const ValueType& type) {

@@ -386,6 +386,9 @@ json WriteValue(const ValueType& type, const void* value, JsonWriteContext& ctx)
         }
         case ValueKind::AssetRef: {
             auto asset = type.assetGet(value);
+            if (asset && ctx.writeAsset) {
+                return ctx.writeAsset(asset);
+            }
             return asset && !asset->Path().empty() ? json(asset->Path()) : json(nullptr);
         }
         case ValueKind::List:

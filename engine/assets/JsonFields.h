@@ -78,6 +78,8 @@ void ReadFields(const TypeDescription& type, void* object, const nlohmann::json&
 struct JsonWriteContext {
     // How to write a reference; unset writes null.
     std::function<nlohmann::json(const Object* target)> writeRef;
+    // How to write an asset that is set; unset writes its resource path (null when it has none).
+    std::function<nlohmann::json(const std::shared_ptr<Asset>& asset)> writeAsset;
     std::uint32_t flags = kAuthored;
 };
 

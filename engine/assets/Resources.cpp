@@ -39,8 +39,9 @@ State& GetState() {
     return state;
 }
 
-std::string Normalize(std::string_view path) {
-    std::string p = ToLowerAscii(path);
+// The path as written, '/'-separated, without leading or trailing separators.
+std::string WithoutOuterSlashes(std::string_view path) {
+    std::string p(path);
     std::replace(p.begin(), p.end(), '\\', '/');
     while (!p.empty() && p.front() == '/') {
         p.erase(p.begin());
@@ -49,6 +50,11 @@ std::string Normalize(std::string_view path) {
         p.pop_back();
     }
     return p;
+}
+
+// The key of a resource path: resource paths compare without regard to case.
+std::string Normalize(std::string_view path) {
+    return ToLowerAscii(WithoutOuterSlashes(path));
 }
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
@@ -164,11 +170,7 @@ std::shared_ptr<Asset> LoadFile(State& s, const fs::path& file, std::string_view
 // "Folder/Asset/Part" where "Folder/Asset" is a file: that asset's part.
 // The longest path that names a file decides; its asset names its parts.
 std::shared_ptr<Asset> LoadSubAsset(State& s, const std::string& key, std::string_view path) {
-    std::string written(path);
-    std::replace(written.begin(), written.end(), '\\', '/');
-    while (!written.empty() && written.back() == '/') {
-        written.pop_back();
-    }
+    const std::string written = WithoutOuterSlashes(path);
     for (auto slash = key.find_last_of('/'); slash != std::string::npos && slash > 0;
          slash = key.find_last_of('/', slash - 1)) {
         const std::string owner = key.substr(0, slash);

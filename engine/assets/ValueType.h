@@ -102,17 +102,17 @@ struct ValueType {
 // freed with the box.
 class ValueBox {
 public:
-    explicit ValueBox(const ValueType& type) : type_(&type), value_(type.construct()) {}
-    ~ValueBox() { type_->destroy(value_); }
+    explicit ValueBox(const ValueType& type)
+        : type_(&type), value_(type.construct(), type.destroy) {}
     ValueBox(const ValueBox&) = delete;
     ValueBox& operator=(const ValueBox&) = delete;
 
-    [[nodiscard]] void* Get() const { return value_; }
+    [[nodiscard]] void* Get() const { return value_.get(); }
     [[nodiscard]] const ValueType& Type() const { return *type_; }
 
 private:
     const ValueType* type_;
-    void* value_;
+    std::unique_ptr<void, void (*)(void*)> value_;
 };
 
 template <class T>

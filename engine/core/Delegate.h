@@ -1,12 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/MethodKey.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -36,7 +35,7 @@ public:
     Delegate(T* target, void (T::*method)(Args...))
         : fn_([target, method](Args... args) { (target->*method)(args...); }),
           target_(target),
-          method_(KeyOf(method)) {
+          method_(detail::KeyOfMethod(method)) {
         if constexpr (std::is_base_of_v<Object, T>) {
             owner_ = target->Handle();
         }
@@ -73,15 +72,8 @@ public:
     }
 
 private:
-    using MethodKey = std::array<unsigned char, 2 * sizeof(void*)>;
+    using MethodKey = detail::MethodKey;
 
-    template <class M>
-    static MethodKey KeyOf(M method) {
-        static_assert(sizeof(M) <= sizeof(MethodKey), "member pointer larger than expected");
-        MethodKey key{};
-        std::memcpy(key.data(), &method, sizeof(M));
-        return key;
-    }
     static std::uint64_t NextId() {
         static std::uint64_t last = 0;
         return ++last;

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "engine/core/MethodKey.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -45,12 +44,12 @@ public:
             owner = target->Handle();
         }
         return Push([target, method](Args... args) { (target->*method)(args...); }, target,
-                    KeyOf(method), owner);
+                    detail::KeyOfMethod(method), owner);
     }
 
     template <class T>
     bool Remove(T* target, void (T::*method)(Args...)) {
-        const MethodKey key = KeyOf(method);
+        const MethodKey key = detail::KeyOfMethod(method);
         for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it) {
             if ((*it)->target == target && (*it)->method == key) {
                 handlers_.erase(std::next(it).base());
@@ -101,7 +100,7 @@ public:
     [[nodiscard]] bool IsEmpty() const { return Count() == 0; }
 
 private:
-    using MethodKey = std::array<unsigned char, 2 * sizeof(void*)>;
+    using MethodKey = detail::MethodKey;
 
     struct Handler {
         EventSubscription id;
@@ -114,14 +113,6 @@ private:
             return !owner.IsEmpty() && ObjectRegistry::Resolve(owner) == nullptr;
         }
     };
-
-    template <class M>
-    static MethodKey KeyOf(M method) {
-        static_assert(sizeof(M) <= sizeof(MethodKey), "member pointer larger than expected");
-        MethodKey key{};
-        std::memcpy(key.data(), &method, sizeof(M));
-        return key;
-    }
 
     EventSubscription Push(Function fn, const void* target, MethodKey key, ObjectHandle owner) {
         const EventSubscription id = ++lastId_;

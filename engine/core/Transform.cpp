@@ -24,8 +24,7 @@ Vector3 Transform::Position() const {
 
 void Transform::SetPosition(const Vector3& p) {
     const Transform* parent = Parent();
-    localPosition_ = parent ? parent->InverseTransformPoint(p) : p;
-    ++changeCount_;
+    SetLocalPosition(parent ? parent->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::Rotation() const {
@@ -35,8 +34,7 @@ Quaternion Transform::Rotation() const {
 
 void Transform::SetRotation(const Quaternion& q) {
     const Transform* parent = Parent();
-    localRotation_ = parent ? Quaternion::Inverse(parent->Rotation()) * q : q;
-    ++changeCount_;
+    SetLocalRotation(parent ? Quaternion::Inverse(parent->Rotation()) * q : q);
 }
 
 Vector3 Transform::LossyScale() const {

@@ -564,11 +564,11 @@ void World::DestroyObjectNow(GameObject& object) {
             Deactivate(*c);
         }
     }
-    for (std::size_t i = 0; i < services_.size(); ++i) {
+    ForEachService(services_, [&](WorldService& s) {
         for (GameObject* o : objects) {
-            services_[i]->ObjectDestroying(*o);
+            s.ObjectDestroying(*o);
         }
-    }
+    });
     for (const auto& ref : components) {
         Component* c = ref.Get();
         if (c && !c->destroyCalled_) {

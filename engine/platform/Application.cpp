@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/core/StringCase.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -220,7 +221,7 @@ std::string Application::LanguageOfLocale(std::string_view locale) {
         if (!IsAsciiLetter(c)) {
             return "en";
         }
-        code += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        code += ToLowerAscii(c);
     }
     return code == "posix" ? "en" : code;
 }

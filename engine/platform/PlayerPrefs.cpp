@@ -69,10 +69,6 @@ private:
     std::vector<std::string> warnings_;
 };
 
-std::string FileText(const std::filesystem::path& file) {
-    return file.string();
-}
-
 // The shortest text of the largest float reads back slightly above it as a double; values
 // that round to it are accepted, anything farther out is not a float.
 bool DecodeFloat(double number, Value& out) {
@@ -119,7 +115,7 @@ bool DecodeEntry(const Json& entry, Value& out) {
 }
 
 void DecodeDocument(PrefsState& state, Session& session, const Json& document) {
-    const std::string file = FileText(state.file);
+    const std::string file = state.file.string();
     if (!document.is_object() || !document.contains("prefs") || !document["prefs"].is_object()) {
         session.Warn("Preferences " + file + " hold no \"prefs\" object; starting empty");
         state.keepOldFile = true;
@@ -152,7 +148,7 @@ void Load(PrefsState& state, Session& session) {
     }
     const auto bytes = ReadFileBytes(state.file, kMaxFileBytes);
     if (!bytes.Ok()) {
-        session.Warn("Preferences " + FileText(state.file) +
+        session.Warn("Preferences " + state.file.string() +
                      " cannot be read; starting empty: " + bytes.Error().Message());
         state.keepOldFile = true;
         return;
@@ -162,7 +158,7 @@ void Load(PrefsState& state, Session& session) {
     try {
         document = Json::parse(begin, begin + bytes.Value().size());
     } catch (const Json::exception& e) {
-        session.Warn("Preferences " + FileText(state.file) +
+        session.Warn("Preferences " + state.file.string() +
                      " are not valid JSON; starting empty: " + e.what());
         state.keepOldFile = true;
         return;
@@ -191,18 +187,18 @@ bool MoveOldFileAside(PrefsState& state, Session& session) {
         }
         std::filesystem::rename(state.file, copy, error);
         if (error && std::filesystem::exists(state.file)) {
-            session.Warn("Preferences " + FileText(state.file) + " cannot be kept aside as " +
-                         FileText(copy) + ": " + error.message() + "; the file is not replaced");
+            session.Warn("Preferences " + state.file.string() + " cannot be kept aside as " +
+                         copy.string() + ": " + error.message() + "; the file is not replaced");
             return false;
         }
         if (!error) {
-            session.Warn("Preferences " + FileText(state.file) + " were unreadable; kept as " +
-                         FileText(copy));
+            session.Warn("Preferences " + state.file.string() + " were unreadable; kept as " +
+                         copy.string());
         }
         state.keepOldFile = false;
         return true;
     }
-    session.Warn("Preferences " + FileText(state.file) +
+    session.Warn("Preferences " + state.file.string() +
                  " cannot be kept aside: too many .corrupt copies; the file is not replaced");
     return false;
 }

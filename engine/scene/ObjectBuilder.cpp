@@ -197,13 +197,18 @@ void ObjectBuilder::AddComponent(GameObject& object, const json& j) {
     Component& component = object.AddComponent(std::move(made));
     ctx_.where = object.Name() + "/" + typeName;
     Register(j, component);
+    ApplyComponentEntry(component, *type, j);
+}
+
+void ObjectBuilder::ApplyComponentEntry(Component& component, const TypeDescription& type,
+                                        const json& j) {
     if (auto it = j.find("enabled"); it != j.end() && it->is_boolean()) {
         if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
             behaviour->SetEnabled(it->get<bool>());
         }
     }
     if (auto it = j.find("fields"); it != j.end()) {
-        ReadFields(*type, dynamic_cast<void*>(&component), *it, ctx_);
+        ReadFields(type, dynamic_cast<void*>(&component), *it, ctx_);
     }
 }
 
@@ -222,10 +227,12 @@ void ObjectBuilder::ApplyOverrides(GameObject& root, const json& overrides) {
             continue;
         }
         Component* found = nullptr;
+        const TypeDescription* foundType = nullptr;
         for (const auto& c : target->GetGameObject().Components()) {
             const TypeDescription* d = TypeRegistry::FindFor(*c);
             if (d && d->IsA(typeName)) {
                 found = c.get();
+                foundType = d;
                 break;
             }
         }
@@ -233,15 +240,7 @@ void ObjectBuilder::ApplyOverrides(GameObject& root, const json& overrides) {
             ctx_.Warn(Format("override names no component '{0}'", typeName));
             continue;
         }
-        if (auto it = o.find("enabled"); it != o.end() && it->is_boolean()) {
-            if (auto* behaviour = dynamic_cast<Behaviour*>(found)) {
-                behaviour->SetEnabled(it->get<bool>());
-            }
-        }
-        if (auto it = o.find("fields"); it != o.end()) {
-            Described d = Describe(*found);
-            ReadFields(*d.type, d.address, *it, ctx_);
-        }
+        ApplyComponentEntry(*found, *foundType, o);
     }
 }
 
@@ -270,37 +269,6 @@ void ObjectBuilder::Finish() {
 // ---- writing ----
 
 namespace {
-
-// Whether values of `type` can hold an asset. Records may contain lists of
-// themselves, so past a few levels the answer is yes: the values are then
-// walked, which ends.
-bool HoldsAssets(const ValueType& type, int depth = 0) {
-    switch (type.kind) {
-        case ValueKind::AssetRef:
-            return true;
-        case ValueKind::List:
-        case ValueKind::Array:
-            return HoldsAssets(*type.element, depth);
-        case ValueKind::Record: {
-            const TypeDescription* record = TypeRegistry::Find(type.cppType);
-            if (record == nullptr) {
-                return false;
-            }
-            if (depth >= 8) {
-                return true;
-            }
-            bool holds = false;
-            for (const TypeDescription* t = record; t != nullptr && !holds; t = t->Base()) {
-                for (const FieldDescription& f : t->OwnFields()) {
-                    holds = holds || HoldsAssets(*f.type, depth + 1);
-                }
-            }
-            return holds;
-        }
-        default:
-            return false;
-    }
-}
 
 struct TreeWriter {
     std::unordered_map<const Object*, std::int64_t> ids;
@@ -334,6 +302,11 @@ struct TreeWriter {
             const ObjectHandle h = target->Handle();
             return json{{"handle", json::array({h.slot, h.generation})}};
         };
+        if (assets != nullptr) {
+            ctx.writeAsset = [this](const std::shared_ptr<Asset>& asset) -> json {
+                return AssetKey(asset);
+            };
+        }
         const Transform& t = o.GetTransform();
         const Vector3 position = t.LocalPosition();
         const Quaternion rotation = t.LocalRotation();
@@ -361,8 +334,7 @@ struct TreeWriter {
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
                 entry["enabled"] = b->Enabled();
             }
-            entry["fields"] = assets ? CopyFields(*d.type, d.address, kAuthored, ctx)
-                                     : WriteFields(*d.type, d.address, ctx);
+            entry["fields"] = WriteFields(*d.type, d.address, ctx);
             components.push_back(std::move(entry));
         }
         out["components"] = std::move(components);
@@ -372,46 +344,6 @@ struct TreeWriter {
         }
         out["children"] = std::move(children);
         return out;
-    }
-
-    // WriteFields, with the assets written as keys.
-    json CopyFields(const TypeDescription& type, void* object, std::uint32_t flags,
-                    JsonWriteContext& ctx) {
-        json out = json::object();
-        type.ForEachField(object, [&](const FieldDescription& f, void* address) {
-            if ((f.flags & flags) != 0) {
-                out[f.name] = CopyValue(*f.type, address, ctx);
-            }
-        });
-        return out;
-    }
-
-    // WriteValue, with the assets written as keys: values that hold none are
-    // written exactly as WriteValue does.
-    json CopyValue(const ValueType& type, void* value, JsonWriteContext& ctx) {
-        if (!HoldsAssets(type)) {
-            return WriteValue(type, value, ctx);
-        }
-        switch (type.kind) {
-            case ValueKind::AssetRef: {
-                const std::shared_ptr<Asset> asset = type.assetGet(value);
-                return asset ? json(AssetKey(asset)) : json(nullptr);
-            }
-            case ValueKind::List:
-            case ValueKind::Array: {
-                json out = json::array();
-                const std::size_t n = type.size(value);
-                for (std::size_t i = 0; i < n; ++i) {
-                    out.push_back(CopyValue(*type.element, type.at(value, i), ctx));
-                }
-                return out;
-            }
-            case ValueKind::Record:
-                return CopyFields(*TypeRegistry::Find(type.cppType), value, kAuthored | kSaved,
-                                  ctx);
-            default:
-                return WriteValue(type, value, ctx);
-        }
     }
 
     std::string AssetKey(const std::shared_ptr<Asset>& asset) {

@@ -76,6 +76,10 @@ private:
     void ApplyOverrides(GameObject& root, const nlohmann::json& overrides);
     void BuildChildren(const nlohmann::json& j, GameObject& parent);
     void AddComponent(GameObject& object, const nlohmann::json& j);
+    // The "enabled" and "fields" of a component entry or an override, read into `component`
+    // as described by `type`.
+    void ApplyComponentEntry(Component& component, const TypeDescription& type,
+                             const nlohmann::json& j);
     void Register(const nlohmann::json& j, Object& target);
 
     World& world_;

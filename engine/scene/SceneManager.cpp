@@ -165,11 +165,7 @@ Scene* SceneManager::LoadSceneFromJson(const json& doc, std::string name, std::s
     if (mode == LoadSceneMode::Single) {
         world_.SetActiveScene(scene);
     }
-    builder.Finish();
-    if (mode == LoadSceneMode::Single) {
-        world_.GetClock().MarkLevelLoaded();
-    }
-    sceneLoaded.Invoke(scene, mode);
+    FinishLoad(builder, scene, mode);
     return &scene;
 }
 
@@ -222,12 +218,16 @@ void SceneManager::StepLoad(PendingLoad& load) {
         world_.SetActiveScene(*scene);
     }
     scene->SetLoaded(true);
-    load.builder->Finish();
-    if (load.mode == LoadSceneMode::Single) {
+    FinishLoad(*load.builder, *scene, load.mode);
+    load.op->Complete(true);
+}
+
+void SceneManager::FinishLoad(ObjectBuilder& builder, Scene& scene, LoadSceneMode mode) {
+    builder.Finish();
+    if (mode == LoadSceneMode::Single) {
         world_.GetClock().MarkLevelLoaded();
     }
-    sceneLoaded.Invoke(*scene, load.mode);
-    load.op->Complete(true);
+    sceneLoaded.Invoke(scene, mode);
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene) {

@@ -114,6 +114,9 @@ private:
     bool ReadSceneFile(std::string_view name, int& index, nlohmann::json& doc, std::string& file);
     void UnloadAllBut(const Scene* keep);
     void StepLoad(PendingLoad& load);
+    // The end of every load, at once or in the background: the builder's references and
+    // lifecycle, the level's start time for a single load, and the sceneLoaded event.
+    void FinishLoad(ObjectBuilder& builder, Scene& scene, LoadSceneMode mode);
 
     World& world_;
     std::filesystem::path contentRoot_;

@@ -61,6 +61,16 @@ struct WithReference {
     Ref<Holder> holder;
 };
 
+// Records that hold lists of their own type.
+struct Branch {
+    std::int32_t length = 0;
+    std::vector<Branch> branches;
+};
+struct Chain {
+    std::vector<Chain> links;
+    Ref<Holder> anchor;
+};
+
 const bool kRegistered = [] {
     RegisterType<Item>("Test.Graph.Item")
         .Field("Key", &Item::key, kSaved)
@@ -92,6 +102,12 @@ const bool kRegistered = [] {
     RegisterType<Holder>("Test.Graph.Holder");
     RegisterType<WithReference>("Test.Graph.WithReference")
         .Field("holder", &WithReference::holder, kSaved);
+    RegisterType<Branch>("Test.Graph.Branch")
+        .Field("length", &Branch::length, kSaved)
+        .Field("branches", &Branch::branches, kSaved);
+    RegisterType<Chain>("Test.Graph.Chain")
+        .Field("links", &Chain::links, kSaved)
+        .Field("anchor", &Chain::anchor, kSaved);
     return true;
 }();
 
@@ -274,6 +290,10 @@ TEST(GraphFields, ReferencesCannotBeStored) {
     EXPECT_FALSE(IsStorable(ValueTypeOf<WithReference>()));
     EXPECT_FALSE(IsStorable(ValueTypeOf<std::vector<WithReference>>()));
     EXPECT_TRUE(IsStorable(ValueTypeOf<Everything>()));
+    // A record that holds itself is judged by its own fields, once.
+    EXPECT_TRUE(IsStorable(ValueTypeOf<Branch>()));
+    EXPECT_TRUE(IsStorable(ValueTypeOf<std::vector<Branch>>()));
+    EXPECT_FALSE(IsStorable(ValueTypeOf<Chain>()));
 
     WithReference value;
     auto written = WriteObjectGraph(value);

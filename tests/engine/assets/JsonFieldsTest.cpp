@@ -515,6 +515,23 @@ TEST_F(JsonFields, AssetFieldsWriteTheirPathOrNull) {
     EXPECT_EQ(WriteFields(holder, &h, w)["Clip"], "Audio/Step");
 }
 
+TEST_F(JsonFields, AnAssetWriterOnTheContextWritesEverySetAsset) {
+    JsonWriteContext w;
+    std::vector<const Asset*> seen;
+    w.writeAsset = [&](const std::shared_ptr<Asset>& asset) -> json {
+        seen.push_back(asset.get());
+        return "#" + std::to_string(seen.size());
+    };
+    Holder h;
+    EXPECT_TRUE(WriteFields(holder, &h, w)["Clip"].is_null()) << "no asset, no call";
+    EXPECT_TRUE(seen.empty());
+    h.clip = std::make_shared<Sound>();
+    EXPECT_EQ(WriteFields(holder, &h, w)["Clip"], "#1") << "also an asset without a path";
+    h.clip->SetPath("Audio/Step");
+    EXPECT_EQ(WriteFields(holder, &h, w)["Clip"], "#2");
+    EXPECT_EQ(seen, (std::vector<const Asset*>{h.clip.get(), h.clip.get()}));
+}
+
 // ---- references ----
 
 TEST_F(JsonFields, IdReferencesWaitForTheCaller) {
