@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <regex>
 #include <sstream>
 
@@ -25,20 +24,8 @@ std::string Quoted(const std::string& arg) {
 
 }  // namespace
 
-DataFolder::DataFolder() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("stealth-scenario-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-}
-
-DataFolder::~DataFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 std::string DataFolder::Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
+    std::ifstream in(Path() / name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

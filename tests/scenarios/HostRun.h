@@ -7,21 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 namespace scenario {
 
-// A fresh, empty folder, removed with its content when the object goes.
-class DataFolder {
+// A fresh, empty folder for the program's data, removed with its content
+// when the object goes.
+class DataFolder : public test_support::TempFolder {
 public:
-    DataFolder();
-    ~DataFolder();
-    DataFolder(const DataFolder&) = delete;
-    DataFolder& operator=(const DataFolder&) = delete;
-    [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
+    DataFolder() : TempFolder("scenario") {}
     // The file's content; "" when it is missing.
     [[nodiscard]] std::string Read(const std::string& name) const;
-
-private:
-    std::filesystem::path path_;
 };
 
 struct SceneStep {

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +11,7 @@
 #include "engine/navigation/NavMesh.h"
 #include "engine/platform/Application.h"
 #include "tests/engine/navigation/NavTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -24,17 +22,7 @@ using Bytes = std::vector<char>;
 
 class NavCacheTest : public ::testing::Test {
 protected:
-    NavCacheTest() {
-        std::random_device random;
-        folder_ = fs::temp_directory_path() / ("stealth-navcache-" + std::to_string(::getpid()) +
-                                               "-" + std::to_string(random()));
-        fs::create_directories(folder_);
-    }
-    ~NavCacheTest() override {
-        Application::SetPersistentDataPath("");
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
+    ~NavCacheTest() override { Application::SetPersistentDataPath(""); }
 
     NavMeshBuildConfig Cached(const std::string& name = "yard.navcache") const {
         NavMeshBuildConfig c = TestConfig();
@@ -61,7 +49,8 @@ protected:
         return path.Corners();
     }
 
-    fs::path folder_;
+    test_support::TempFolder temp_{"navcache"};
+    const fs::path& folder_ = temp_.Path();
     World world_;
     Scene& scene_ = world_.CreateScene("Yard");
 };

@@ -1,10 +1,7 @@
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +15,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/ObjectBuilder.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine::render_test {
 namespace {
@@ -41,42 +39,32 @@ std::string PngHeader(std::uint32_t width, std::uint32_t height) {
 class RenderAssetsTest : public RenderTest {
 protected:
     RenderAssetsTest() {
-        std::random_device random;
-        root_ = fs::temp_directory_path() /
-                ("stealth-render-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
-        Write("Shaders/Custom/Holo.shader",
-              R"({"renderQueue": 3000, "subShaders": [{"tags": {"HoloType": "All"}},
+        root_.Write("Shaders/Custom/Holo.shader",
+                    R"({"renderQueue": 3000, "subShaders": [{"tags": {"HoloType": "All"}},
                   {"tags": {"HoloType": "Character"}}]})");
-        Write("Materials/Line.material",
-              R"({"shader": "Custom/Holo", "colors": {"_HoloColor": "#00FF00"},
+        root_.Write("Materials/Line.material",
+                    R"({"shader": "Custom/Holo", "colors": {"_HoloColor": "#00FF00"},
                   "textures": {"_MainTex": "Textures/Atlas"}, "tags": {"HoloType": "All"}})");
-        Write("Materials/Orphan.material", R"({"shader": "Custom/Missing", "floats": {"_A": 2}})");
-        Write("Meshes/Tri.mesh", R"({"vertices": [[0,0,0],[1,0,0],[0,0,1]],
+        root_.Write("Materials/Orphan.material",
+                    R"({"shader": "Custom/Missing", "floats": {"_A": 2}})");
+        root_.Write("Meshes/Tri.mesh", R"({"vertices": [[0,0,0],[1,0,0],[0,0,1]],
                   "uv": [[0,0],[1,0],[0,1]], "subMeshes": [[0,2,1]], "dynamic": true})");
-        Write("Textures/Atlas.png", PngHeader(256, 128));
-        Write("UI/Icon.sprite", R"({"texture": "Textures/Atlas", "rect": [64, 0, 64, 64],
+        root_.Write("Textures/Atlas.png", PngHeader(256, 128));
+        root_.Write("UI/Icon.sprite", R"({"texture": "Textures/Atlas", "rect": [64, 0, 64, 64],
                   "pivot": [0.5, 0]})");
-        Write("UI/Wide.sprite", R"({"texture": "Textures/Atlas", "rect": [200, 0, 100, 10]})");
-        Write("Targets/DummyRT.rendertexture",
-              R"({"width": 64, "height": 32, "depth": 16, "filter": "Point"})");
-        Write("Bad/Broken.material", R"({"shader": )");
-        Write("Bad/Garbage.png", "not an image at all, just text");
-        Write("Bad/Indices.mesh", R"({"vertices": [[0,0,0]], "subMeshes": [[0,1,2]]})");
-        Write("Bad/Huge.rendertexture", R"({"width": 100000, "height": 4})");
-        Resources::SetRoot(root_);
+        root_.Write("UI/Wide.sprite",
+                    R"({"texture": "Textures/Atlas", "rect": [200, 0, 100, 10]})");
+        root_.Write("Targets/DummyRT.rendertexture",
+                    R"({"width": 64, "height": 32, "depth": 16, "filter": "Point"})");
+        root_.Write("Bad/Broken.material", R"({"shader": )");
+        root_.Write("Bad/Garbage.png", "not an image at all, just text");
+        root_.Write("Bad/Indices.mesh", R"({"vertices": [[0,0,0]], "subMeshes": [[0,1,2]]})");
+        root_.Write("Bad/Huge.rendertexture", R"({"width": 100000, "height": 4})");
+        Resources::SetRoot(root_.Path());
     }
-    ~RenderAssetsTest() override {
-        Resources::SetRoot({});
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    void Write(const std::string& relative, const std::string& content) {
-        const fs::path file = root_ / relative;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
-    }
+    ~RenderAssetsTest() override { Resources::SetRoot({}); }
 
-    fs::path root_;
+    test_support::TempFolder root_{"render"};
 };
 
 TEST_F(RenderAssetsTest, EveryRenderAssetLoadsByItsResourcePath) {

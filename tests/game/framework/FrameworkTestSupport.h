@@ -7,18 +7,11 @@
 
 #include "engine/assets/Resources.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace framework_test {
 
-// The platform tests' fresh folder (removed with everything in it when the
-// object goes), with writes of files below it.
-class TempFolder : public platform_test::TempFolder {
-public:
-    // Writes `text` to the file at `relative` below the folder.
-    void Write(const std::string& relative, const std::string& text) const {
-        platform_test::WriteText(Path() / relative, text);
-    }
-};
+using TempFolder = test_support::TempFolder;
 
 // A resource folder for one test: Resources read it while the object lives.
 class ResourceFolder : public TempFolder {

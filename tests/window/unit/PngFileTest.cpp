@@ -4,10 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include <unistd.h>
-
 #include "apps/stealth/window/PngFile.h"
 #include "engine/core/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace stealth {
 namespace {
@@ -16,13 +15,8 @@ namespace fs = std::filesystem;
 
 class PngFileTest : public ::testing::Test {
 protected:
-    PngFileTest()
-        : folder(fs::temp_directory_path() / ("stealth-png-" + std::to_string(::getpid()))) {
-        fs::create_directories(folder);
-    }
-    ~PngFileTest() override { fs::remove_all(folder); }
-
-    fs::path folder;
+    test_support::TempFolder temp{"png"};
+    const fs::path& folder = temp.Path();
     engine::LogCapture log;
 };
 
