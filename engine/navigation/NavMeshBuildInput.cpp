@@ -1,18 +1,8 @@
 #include "engine/navigation/NavMeshBuildInput.h"
 
-#include <cmath>
-
 #include "engine/core/Debug.h"
 
 namespace engine {
-
-namespace {
-
-bool IsFinite(const Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-}  // namespace
 
 void NavMeshBuildInput::AddTriangles(std::span<const Vector3> verts, std::span<const int> tris,
                                      std::uint8_t area) {
@@ -68,7 +58,8 @@ std::size_t NavMeshBuildInput::Sanitize(std::string_view source) {
         bool ok = true;
         for (std::size_t k = 0; k < 3; ++k) {
             const int i = indices[t * 3 + k];
-            ok = ok && i >= 0 && i < vertexCount && IsFinite(vertices[static_cast<std::size_t>(i)]);
+            ok =
+                ok && i >= 0 && i < vertexCount && vertices[static_cast<std::size_t>(i)].IsFinite();
         }
         if (!ok) {
             ++dropped;

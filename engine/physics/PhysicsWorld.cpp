@@ -1,7 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -27,10 +26,6 @@ std::vector<std::pair<const World*, PhysicsWorld*>>& Registry() {
 constexpr float kSegmentSlack = 1.0f;
 // Shorter casts find nothing: Bullet needs a direction to walk along.
 constexpr float kMinCastLength = 1e-6f;
-
-bool IsFinite(const Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 // A negative or NaN radius finds nothing; it is a caller's mistake, so say so.
 bool UsableRadius(float radius, const char* query) {
@@ -217,7 +212,7 @@ std::vector<PhysicsBody*> PhysicsWorld::Touching(const Vector3& center, float ra
 std::vector<RaycastHit> PhysicsWorld::RunCast(const Cast& cast) {
     const Vector3 origin = cast.ray.origin;
     const Vector3 direction = cast.ray.direction.Normalized();
-    if (!IsFinite(origin) || !IsFinite(direction) || direction.SqrMagnitude() < 0.5f ||
+    if (!origin.IsFinite() || !direction.IsFinite() || direction.SqrMagnitude() < 0.5f ||
         !(cast.maxDistance > 0.0f) || !UsableRadius(cast.radius, "A sphere cast")) {
         return {};
     }
@@ -285,7 +280,7 @@ std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Ray& ray, float radius
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
                                                    const QueryFilter& filter) {
-    if (!IsFinite(center) || !UsableRadius(radius, "OverlapSphere")) {
+    if (!center.IsFinite() || !UsableRadius(radius, "OverlapSphere")) {
         return {};
     }
     Sync();
@@ -300,7 +295,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
 }
 
 bool PhysicsWorld::CheckSphere(const Vector3& center, float radius, const QueryFilter& filter) {
-    if (!IsFinite(center) || !UsableRadius(radius, "CheckSphere")) {
+    if (!center.IsFinite() || !UsableRadius(radius, "CheckSphere")) {
         return false;
     }
     Sync();

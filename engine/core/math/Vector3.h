@@ -42,6 +42,8 @@ struct Vector3 {
 
     constexpr float SqrMagnitude() const { return x * x + y * y + z * z; }
     float Magnitude() const { return std::sqrt(SqrMagnitude()); }
+    // No component is infinite or NaN.
+    bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
     // Unit vector in the same direction; zero when the magnitude is <= 1e-5.
     Vector3 Normalized() const { return Normalize(*this); }
     void Normalize() { *this = Normalize(*this); }
