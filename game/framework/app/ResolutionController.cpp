@@ -78,7 +78,8 @@ void ResolutionController::RefreshRT() {
     }
     auto previous = std::move(rt_);
     rt_ = engine::RenderTexture::GetTemporary(width, height, 16);
-    rt_->SetName("ResolutionController_" + (GetGameObject().GetScene() ? GetGameObject().GetScene()->Name() : std::string()));
+    rt_->SetName("ResolutionController_" +
+                 (GetGameObject().GetScene() ? GetGameObject().GetScene()->Name() : std::string()));
     if (previous) {
         engine::RenderTexture::ReleaseTemporary(previous);
     }

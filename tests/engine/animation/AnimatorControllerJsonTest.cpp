@@ -74,12 +74,10 @@ TEST_F(ControllerFiles, LoadedControllerPlays) {
 
 TEST_F(ControllerFiles, OverrideControllerMapsSlotsToInlineAndResourceClips) {
     LogCapture capture;
-    auto override =
-        Resources::Load<AnimatorOverrideController>("Animators/Guard_Pistol");
+    auto override = Resources::Load<AnimatorOverrideController>("Animators/Guard_Pistol");
     ASSERT_NE(override, nullptr);
     EXPECT_EQ(capture.Count(LogLevel::Warning), 0u);
-    EXPECT_EQ(override->Controller(),
-              Resources::Load<AnimatorController>("Animators/Guard"));
+    EXPECT_EQ(override->Controller(), Resources::Load<AnimatorController>("Animators/Guard"));
     ASSERT_NE(override->GetOverride("Idle_aim"), nullptr);
     EXPECT_EQ(override->GetOverride("Idle_aim")->Name(), "Pistol_Idle");
     ASSERT_NE(override->GetOverride("Walk_aim_F"), nullptr);

@@ -6,11 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Resources.h"
-#include "engine/platform/Localization.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Localization.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/StandardServices.h"
 #include "engine/time/Clock.h"
