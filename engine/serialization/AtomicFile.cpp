@@ -9,47 +9,29 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
+
+#include "engine/serialization/DataFile.h"
+#include "engine/serialization/FileDescriptor.h"
 
 namespace engine {
 
 namespace {
 
 constexpr int kNameAttempts = 16;
-constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::string_view kTemporaryMark = ".tmp";
+constexpr std::size_t kSuffixLength = 12;
+constexpr std::string_view kDigits = "0123456789abcdef";
 
 SerialError FileError(const std::filesystem::path& file, const std::string& action, int error) {
     return SerialError{action + ": " + std::system_category().message(error), {}, file.string()};
 }
 
-// Closes a descriptor when it goes out of scope unless it was released.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    [[nodiscard]] int Get() const { return fd_; }
-    // Closes now and reports the result, since close can report a deferred write error.
-    [[nodiscard]] int Close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
-
 std::string RandomSuffix() {
     static thread_local std::mt19937_64 generator{std::random_device{}()};
-    constexpr std::string_view kDigits = "0123456789abcdef";
     std::uint64_t value = generator();
     std::string suffix;
-    for (int i = 0; i < 12; ++i) {
+    for (std::size_t i = 0; i < kSuffixLength; ++i) {
         suffix += kDigits[value & 0xF];
         value >>= 4;
     }
@@ -82,11 +64,17 @@ void SyncFolder(const std::filesystem::path& folder) {
 // Writes, syncs and closes the temporary file; the caller removes it on failure.
 SerialStatus FillTemporary(FileDescriptor& file, const std::filesystem::path& temporary,
                            const std::filesystem::path& target, std::span<const std::byte> data) {
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        if (::fchmod(file.Get(), existing.st_mode & 07777) != 0) {
-            return FileError(temporary, "cannot copy the permissions of the old file", errno);
+    // The old file's permissions are kept (lstat: a link at the target is replaced, so its
+    // target's are not copied), and the player's own data is always readable and writable
+    // by the player: a file that could not be read for its mode is not rewritten unreadable.
+    struct stat mode {};
+    if (::lstat(target.c_str(), &mode) != 0 || !S_ISREG(mode.st_mode)) {
+        if (::fstat(file.Get(), &mode) != 0) {
+            return FileError(temporary, "cannot query the temporary file", errno);
         }
+    }
+    if (::fchmod(file.Get(), (mode.st_mode & 07777) | S_IRUSR | S_IWUSR) != 0) {
+        return FileError(temporary, "cannot set the permissions of the temporary file", errno);
     }
     if (!WriteAll(file.Get(), data)) {
         return FileError(temporary, "cannot write the temporary file", errno);
@@ -111,7 +99,7 @@ SerialStatus WriteFileAtomically(const std::filesystem::path& target,
     int fd = -1;
     for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
         temporary = target;
-        temporary += ".tmp" + RandomSuffix();
+        temporary += std::string(kTemporaryMark) + RandomSuffix();
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) {
             return FileError(target, "cannot create a temporary file beside it", errno);
@@ -135,46 +123,51 @@ SerialStatus WriteFileAtomically(const std::filesystem::path& target,
 
 SerialResult<std::vector<std::byte>> ReadFileBytes(const std::filesystem::path& path,
                                                    std::size_t maxBytes) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) {
+    // O_NONBLOCK: opening a FIFO waits for a writer otherwise; the type check rejects it.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.Valid()) {
         return FileError(path, "cannot open the file", errno);
     }
-    struct stat info {};
-    if (::fstat(file.Get(), &info) != 0) {
-        return FileError(path, "cannot query the file", errno);
+    DataFileRead read = ReadOpenedFile(file, path, maxBytes);
+    if (!read.Ok()) {
+        return read.error;
     }
-    if (!S_ISREG(info.st_mode)) {
-        return SerialError{"cannot read the file: not a regular file", {}, path.string()};
+    return std::move(read.bytes);
+}
+
+bool IsAtomicWriteTemporary(std::string_view fileName) {
+    const std::size_t tail = kTemporaryMark.size() + kSuffixLength;
+    if (fileName.size() <= tail) {
+        return false;
     }
-    const auto tooLarge = [&](std::size_t size) {
-        return SerialError{"the file holds " + std::to_string(size) +
-                               " bytes or more, above the limit of " + std::to_string(maxBytes),
-                           {},
-                           path.string()};
-    };
-    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-        return tooLarge(static_cast<std::size_t>(info.st_size));
-    }
-    std::vector<std::byte> bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    std::byte chunk[kReadChunk];
-    for (;;) {
-        const ssize_t count = ::read(file.Get(), chunk, sizeof(chunk));
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return FileError(path, "cannot read the file", errno);
+    const std::string_view end = fileName.substr(fileName.size() - tail);
+    return end.starts_with(kTemporaryMark) &&
+           end.substr(kTemporaryMark.size()).find_first_not_of(kDigits) == std::string_view::npos;
+}
+
+TemporaryCleanup RemoveAtomicWriteTemporaries(const std::filesystem::path& folder) {
+    TemporaryCleanup cleanup;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
+        const std::filesystem::path& path = it->path();
+        std::error_code typeError;
+        // Only the writer's own files: a link or a folder of such a name is someone else's.
+        if (!IsAtomicWriteTemporary(path.filename().string()) || !it->is_regular_file(typeError) ||
+            it->is_symlink(typeError)) {
+            continue;
         }
-        if (count == 0) {
-            return bytes;
+        if (::unlink(path.c_str()) == 0) {
+            cleanup.removed.push_back(path);
+        } else if (errno != ENOENT) {
+            cleanup.failures.push_back(FileError(path, "cannot remove the temporary file", errno));
         }
-        // The file may grow while it is read; the limit holds for what is read.
-        if (bytes.size() + static_cast<std::size_t>(count) > maxBytes) {
-            return tooLarge(bytes.size() + static_cast<std::size_t>(count));
-        }
-        bytes.insert(bytes.end(), chunk, chunk + count);
     }
+    if (error && error != std::errc::no_such_file_or_directory) {
+        cleanup.failures.push_back(
+            SerialError{"cannot list the folder: " + error.message(), {}, folder.string()});
+    }
+    return cleanup;
 }
 
 }  // namespace engine
