@@ -1,21 +1,18 @@
 #include "engine/platform/Analytics.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <system_error>
+#include <span>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
+#include "engine/serialization/DataFile.h"
 
 namespace engine {
 namespace {
@@ -47,32 +44,6 @@ std::string UtcNow() {
     return text;
 }
 
-// Appends `line` to `file`; returns the system's message on failure, empty on success.
-// The caller holds the state's lock so that lines of two threads never interleave.
-std::string AppendLine(const std::string& file, const std::string& line) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return std::system_category().message(errno);
-    }
-    std::string_view rest = line;
-    while (!rest.empty()) {
-        const ssize_t written = ::write(fd, rest.data(), rest.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            const int error = errno;
-            ::close(fd);
-            return std::system_category().message(error);
-        }
-        rest.remove_prefix(static_cast<std::size_t>(written));
-    }
-    if (::close(fd) != 0) {
-        return std::system_category().message(errno);
-    }
-    return {};
-}
-
 void Send(std::string_view name, AnalyticsParams params) {
     if (name.empty()) {
         Debug::LogWarning("Analytics: an event without a name was not sent");
@@ -88,7 +59,12 @@ void Send(std::string_view name, AnalyticsParams params) {
         if (!state.enabled) {
             return;
         }
-        failure = AppendLine(file, line);
+        // Appended under the lock so that lines of two threads never interleave; a link or a
+        // FIFO in the log's place is refused, never followed or waited on.
+        if (const SerialStatus appended = AppendDataFile(file, std::as_bytes(std::span(line)));
+            !appended) {
+            failure = appended.Error().what;
+        }
         state.recorded.push_back(std::move(event));
         if (state.recorded.size() > Analytics::kMaxRecorded) {
             state.recorded.pop_front();

@@ -8,8 +8,9 @@
 //
 // All static; safe to call from any thread. Sending never throws and never stops the game:
 // a line that cannot be written is a warning naming the file and the event is still recorded
-// in memory. The log is appended to, not replaced: a crash loses at most the line being
-// written.
+// in memory; so is a symbolic link or anything but a regular file in the log's place, which
+// is never followed nor waited on. The log is appended to, not replaced: a crash loses at
+// most the line being written.
 
 #include <cstddef>
 #include <string>

@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/core/StringCase.h"
 #include "engine/core/World.h"
+#include "engine/serialization/AtomicFile.h"
 
 namespace engine {
 namespace {
@@ -30,8 +32,9 @@ struct ApplicationState {
     std::mutex mutex;
     std::string dataPathOverride;
     std::string version{kDefaultVersion};
-    std::string systemLanguage;  // empty: read the environment
-    std::string failedFolder;    // the last folder that could not be made, to log it once
+    std::string systemLanguage;            // empty: read the environment
+    std::string failedFolder;              // the last folder that could not be made, to log it once
+    std::set<std::string> cleanedFolders;  // folders already rid of stale temporaries
     bool mobile = false;
     bool development = kDevelopmentBuild;
     bool quitRequested = false;
@@ -111,6 +114,25 @@ void EnsureFolder(ApplicationState& state, const std::string& path) {
                           error ? error.message() : std::string("a file is in the way"));
 }
 
+// Removes, the first time a folder is used in this run, the temporary files that atomic
+// writes interrupted by a crash or a power cut left behind; before any write of this run
+// starts, none of them can be a write in progress.
+void CleanFolderOnce(ApplicationState& state, const std::string& path) {
+    {
+        const std::lock_guard lock(state.mutex);
+        if (!state.cleanedFolders.insert(path).second) {
+            return;
+        }
+    }
+    const TemporaryCleanup cleanup = RemoveAtomicWriteTemporaries(path);
+    for (const std::filesystem::path& removed : cleanup.removed) {
+        Debug::LogFormat("Removed {0}, left by an interrupted write", removed.string());
+    }
+    for (const SerialError& failure : cleanup.failures) {
+        Debug::LogWarningFormat("Data folder {0}: {1}", path, failure.Message());
+    }
+}
+
 bool IsAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -148,6 +170,7 @@ std::string Application::PersistentDataPath() {
         path = WithoutTrailingSlashes(DefaultDataPath());
     }
     EnsureFolder(state, path);
+    CleanFolderOnce(state, path);
     return path;
 }
 
@@ -254,6 +277,7 @@ void Application::ResetForTests() {
     state.version = kDefaultVersion;
     state.systemLanguage.clear();
     state.failedFolder.clear();
+    state.cleanedFolders.clear();
     state.mobile = false;
     state.development = kDevelopmentBuild;
     state.quitRequested = false;

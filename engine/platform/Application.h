@@ -25,6 +25,8 @@ public:
     /// The folder (and its parents) is created when it is missing. When that fails an error
     /// naming the folder is logged (once per folder) and the path is returned all the same, so
     /// the writes that follow fail with their own messages instead of going somewhere else.
+    /// The first call for a folder in a run removes the temporary files of atomic writes that
+    /// a crash interrupted (IsAtomicWriteTemporary names only), each logged; nothing else.
     [[nodiscard]] static std::string PersistentDataPath();
     /// Overrides the folder; an empty path removes the override. Trailing slashes are dropped.
     static void SetPersistentDataPath(std::string_view path);

@@ -18,6 +18,7 @@
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
 #include "engine/serialization/AtomicFile.h"
+#include "engine/serialization/DataFile.h"
 
 namespace engine {
 namespace {
@@ -141,22 +142,20 @@ void DecodeDocument(PrefsState& state, Session& session, const Json& document) {
 void Load(PrefsState& state, Session& session) {
     state.loaded = true;
     state.file = std::filesystem::path(Application::PersistentDataPath()) / kFileName;
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(state.file, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    const DataFileRead read = ReadDataFile(state.file, kMaxFileBytes);
+    if (read.Missing()) {
         return;  // the first run: nothing stored yet
     }
-    const auto bytes = ReadFileBytes(state.file, kMaxFileBytes);
-    if (!bytes.Ok()) {
+    if (!read.Ok()) {
         session.Warn("Preferences " + state.file.string() +
-                     " cannot be read; starting empty: " + bytes.Error().Message());
+                     " cannot be read; starting empty: " + read.Reason());
         state.keepOldFile = true;
         return;
     }
-    const auto* begin = reinterpret_cast<const char*>(bytes.Value().data());
+    const auto* begin = reinterpret_cast<const char*>(read.bytes.data());
     Json document;
     try {
-        document = Json::parse(begin, begin + bytes.Value().size());
+        document = Json::parse(begin, begin + read.bytes.size());
     } catch (const Json::exception& e) {
         session.Warn("Preferences " + state.file.string() +
                      " are not valid JSON; starting empty: " + e.what());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <regex>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "engine/core/LogCapture.h"
 #include "engine/platform/Application.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
+#include "tests/support/DataFileFaults.h"
 
 namespace {
 
@@ -117,6 +119,27 @@ TEST_F(AnalyticsTest, UnwritableLogIsAWarningAndTheEventIsStillRecorded) {
     EXPECT_NO_THROW(Analytics::CustomEvent("Checkpoint"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, Log().string()));
     EXPECT_EQ(Analytics::RecordedEvents().size(), 1u);
+}
+
+TEST_F(AnalyticsTest, ALinkOrAFifoInPlaceOfTheLogIsNeverWrittenThrough) {
+    const platform_test::TempFolder outside("analytics-outside");
+    platform_test::WriteText(outside / "elsewhere.txt", "outside\n");
+    const std::function<void()> makers[] = {
+        [&] { std::filesystem::create_symlink(outside / "elsewhere.txt", Log()); },
+        [&] { std::filesystem::create_symlink(outside / "made.txt", Log()); },
+        [&] { ASSERT_TRUE(test_support::MakeFifo(Log())); },
+    };
+    for (const auto& make : makers) {
+        std::filesystem::remove(Log());
+        make();
+        const test_support::HangGuard guard;
+        const LogCapture log;
+        Analytics::CustomEvent("LevelFinished", {{"level", 3}});
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, Log().string()));
+    }
+    EXPECT_EQ(ReadText(outside / "elsewhere.txt"), "outside\n");
+    EXPECT_FALSE(std::filesystem::exists(outside / "made.txt"));
+    EXPECT_EQ(Analytics::RecordedEvents().size(), 3u) << "still kept in memory";
 }
 
 TEST_F(AnalyticsTest, EventWithoutANameIsNotSent) {

@@ -88,6 +88,26 @@ TEST_F(ApplicationTest, DataFolderThatCannotBeMadeIsAnErrorNamingItAndStillRetur
     EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "logged once per folder, not on every call";
 }
 
+TEST_F(ApplicationTest, FirstUseOfADataFolderRemovesStaleTemporariesOnly) {
+    const TempFolder data("application-data");
+    data.Write("settings.data", "kept");
+    data.Write("settings.data.tmp0123456789ab", "left by a crash");
+    data.Write("save_3.data.tmpfedcba987654", "left by a crash");
+    data.Write("notes.tmp", "kept");
+    Application::SetPersistentDataPath(data.Path().string());
+
+    const LogCapture log;
+    EXPECT_EQ(Application::PersistentDataPath(), data.Path().string());
+    EXPECT_EQ(platform_test::FolderEntries(data.Path()),
+              (std::vector<std::string>{"notes.tmp", "settings.data"}));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "settings.data.tmp0123456789ab"));
+
+    // Later calls leave the folder alone: a temporary now is a write in progress.
+    data.Write("progress.data.tmp0123456789ab", "being written");
+    EXPECT_EQ(Application::PersistentDataPath(), data.Path().string());
+    EXPECT_TRUE(std::filesystem::exists(data / "progress.data.tmp0123456789ab"));
+}
+
 TEST(ApplicationLanguage, LanguageOfLocale) {
     const std::pair<const char*, const char*> cases[] = {
         {"en_GB.UTF-8", "en"}, {"ru_RU.UTF-8", "ru"},

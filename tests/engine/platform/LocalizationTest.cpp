@@ -8,6 +8,7 @@
 #include "engine/core/LogCapture.h"
 #include "engine/platform/Application.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
+#include "tests/support/DataFileFaults.h"
 
 namespace {
 
@@ -125,6 +126,15 @@ TEST_F(LocalizationTest, BadTableIsAWarningNamingTheFileAndTheLanguageStays) {
         EXPECT_EQ(Localization::Get("Menu/Start"), "Начать");
     }
     EXPECT_EQ(raised, 0);
+}
+
+TEST_F(LocalizationTest, AFifoInPlaceOfATableIsAWarningAndNoWait) {
+    ASSERT_TRUE(test_support::MakeFifo(TableFolder() / "de.json"));
+    const test_support::HangGuard guard;
+    const LogCapture log;
+    EXPECT_FALSE(Localization::SetLanguage("de"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, (TableFolder() / "de.json").string()));
+    EXPECT_EQ(Localization::CurrentLanguage(), "en");
 }
 
 TEST_F(LocalizationTest, UnknownLanguageIsAWarningAndTheLanguageStays) {

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/core/LogCapture.h"
 #include "engine/platform/Application.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
+#include "tests/support/DataFileFaults.h"
 
 namespace {
 
@@ -158,6 +160,58 @@ TEST_F(PlayerPrefsTest, CorruptFileStartsEmptyAndIsKeptWhenFirstReplaced) {
         EXPECT_EQ(PlayerPrefs::GetInt("FirstLaunch", -1), 0);
         EXPECT_EQ(quiet.Count(LogLevel::Warning), 0u) << "the new file is sound";
     }
+}
+
+TEST_F(PlayerPrefsTest, AFileThatIsNotARegularOneIsAWarningWithTheReasonAndKeptAside) {
+    const platform_test::TempFolder outside("prefs-outside");
+    const std::string stored = R"({"version": 1, "prefs": {"Old": {"type": "int", "value": 1}}})";
+    WriteText(outside / "prefs.json", stored);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_TRUE(test_support::MakeFifo(File())); }},
+        {"a link", [&] { std::filesystem::create_symlink(outside / "prefs.json", File()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(File());
+        std::filesystem::remove(folder_ / "prefs.json.corrupt");
+        c.make();
+        PlayerPrefs::ReloadForTests();
+        const test_support::HangGuard guard;
+        {
+            const LogCapture log;
+            EXPECT_FALSE(PlayerPrefs::HasKey("Old")) << "read through the link";
+            EXPECT_TRUE(log.Contains(LogLevel::Warning, File().string()));
+            EXPECT_TRUE(log.Contains(LogLevel::Warning, "not a regular file"));
+        }
+        PlayerPrefs::SetInt("New", 2);
+        EXPECT_TRUE(std::filesystem::exists(
+            std::filesystem::symlink_status(folder_ / "prefs.json.corrupt")));
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(File())));
+        EXPECT_EQ(ReadText(outside / "prefs.json"), stored);
+    }
+}
+
+TEST_F(PlayerPrefsTest, AnUnreadableFileSaysPermissionDeniedAndIsKeptAside) {
+    const std::string stored = R"({"version": 1, "prefs": {"Old": {"type": "int", "value": 1}}})";
+    WriteText(File(), stored);
+    std::filesystem::permissions(File(), std::filesystem::perms::none);
+    PlayerPrefs::ReloadForTests();
+    {
+        const test_support::AsUnprivilegedUser user;
+        ASSERT_TRUE(user.Ok()) << "cannot switch to an unprivileged user";
+        const LogCapture log;
+        EXPECT_FALSE(PlayerPrefs::HasKey("Old"));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, File().string()));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "permission denied"));
+    }
+    PlayerPrefs::SetInt("New", 2);
+    EXPECT_EQ(ReadText(folder_ / "prefs.json.corrupt"), stored);
+    const auto mode = std::filesystem::status(File()).permissions();
+    EXPECT_EQ(mode & std::filesystem::perms::owner_read, std::filesystem::perms::owner_read);
 }
 
 TEST_F(PlayerPrefsTest, GoodEntriesOfAPartlyBadFileAreKept) {
