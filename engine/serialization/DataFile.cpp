@@ -234,4 +234,9 @@ SerialResult<std::filesystem::path> KeepDataFileAside(const std::filesystem::pat
         "cannot keep the file aside: too many .corrupt copies beside it", {}, path.string()};
 }
 
+std::string KeepDataFileAsideForWarning(const std::filesystem::path& path) {
+    const auto kept = KeepDataFileAside(path);
+    return kept ? "kept as " + kept.Value().string() : "not kept aside: " + kept.Error().what;
+}
+
 }  // namespace engine

@@ -66,4 +66,7 @@ struct DataFileRead {
 [[nodiscard]] SerialResult<std::filesystem::path> KeepDataFileAside(
     const std::filesystem::path& path);
 
+/// KeepDataFileAside for a loader's warning: "kept as PATH.corrupt", or "not kept aside: WHY".
+[[nodiscard]] std::string KeepDataFileAsideForWarning(const std::filesystem::path& path);
+
 }  // namespace engine

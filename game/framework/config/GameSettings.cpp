@@ -1,13 +1,14 @@
 #include "game/framework/config/GameSettings.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <string>
 
 #include "engine/assets/GraphFields.h"
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
+#include "engine/serialization/AtomicFile.h"
+#include "engine/serialization/DataFile.h"
 #include "game/framework/app/ResolutionController.h"
 
 namespace {
@@ -40,7 +41,10 @@ void GameSettings::CancelSettings() {
 
 bool GameSettings::SaveSettings() {
     const std::string path = SettingsPath();
-    if (auto status = engine::WriteObjectGraphFile(path, Settings()); !status) {
+    auto bytes = engine::WriteObjectGraph(Settings());
+    engine::SerialStatus status = bytes ? engine::WriteFileAtomically(path, bytes.Value())
+                                        : engine::SerialStatus(bytes.Error());
+    if (!status) {
         engine::Debug::LogWarningFormat("The settings could not be written to {0}: {1}", path,
                                         status.Error().Message());
         return false;
@@ -50,24 +54,28 @@ bool GameSettings::SaveSettings() {
 
 std::unique_ptr<Settings> GameSettings::LoadSettings() {
     const std::string path = SettingsPath();
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
+    const engine::DataFileRead read = engine::ReadDataFile(path, kMaxSettingsBytes);
+    if (read.Missing()) {
         return GetDefaultSettings();
     }
     auto settings = std::make_unique<::Settings>();
     // Every property starts at its default, so a file from an older version
     // that lacks some gives their defaults.
     settings->SetDefaults();
-    engine::GraphReadOptions options;
-    options.expectedClass = "Settings";
-    if (auto read = engine::ReadObjectGraphFile(path, *settings, options, kMaxSettingsBytes);
-        !read) {
-        // A file that cannot be used costs the player their settings: say
-        // so, then carry on with the defaults; the next Apply writes a good
-        // file.
+    std::string problem = read.Reason();
+    if (read.Ok()) {
+        engine::GraphReadOptions options;
+        options.expectedClass = "Settings";
+        options.reader.fileName = path;
+        const engine::SerialStatus status = engine::ReadObjectGraph(read.bytes, *settings, options);
+        problem = status ? std::string() : "damaged (" + status.Error().Message() + ")";
+    }
+    if (!problem.empty()) {
+        // Say why, keep the file aside so that nothing of it is lost when the
+        // next Apply writes a good one, and carry on with the defaults.
         engine::Debug::LogWarningFormat(
-            "{0}: the settings cannot be used ({1}); using the defaults", path,
-            read.Error().Message());
+            "{0}: the settings cannot be used: {1}; {2}; using the defaults", path, problem,
+            engine::KeepDataFileAsideForWarning(path));
         return GetDefaultSettings();
     }
     settings->RepairValues(path);

@@ -21,8 +21,10 @@ public:
     // file; the applied values stay in effect for the run.
     static bool SaveSettings();
     // Reads the settings file; a missing, unreadable or foreign file gives the
-    // defaults without writing the file (one that exists but cannot be used is
-    // a warning naming it).
+    // defaults without writing the file. One that exists but cannot be used
+    // (not a regular file, no permission, damaged) is a warning naming it and
+    // the reason, and is kept aside as "settings.data.corrupt" (engine
+    // KeepDataFileAside) so that the next write loses nothing.
     [[nodiscard]] static std::unique_ptr<::Settings> LoadSettings();
     // Every property at its default, then applied.
     [[nodiscard]] static std::unique_ptr<::Settings> GetDefaultSettings();

@@ -1,12 +1,13 @@
 #include "game/framework/progress/GameProgress.h"
 
-#include <filesystem>
-#include <system_error>
+#include <string>
 
 #include "engine/assets/GraphFields.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
+#include "engine/serialization/AtomicFile.h"
+#include "engine/serialization/DataFile.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/app/MissionsLink.h"
 
@@ -40,16 +41,20 @@ Progress& GameProgress::Progress() {
     return *InUse();
 }
 
-LevelProgress& GameProgress::GetLevel(std::int32_t index) {
+LevelProgress GameProgress::GetLevel(std::int32_t index) {
+    return Progress().Levels[EntryOf(index)];
+}
+
+std::size_t GameProgress::EntryOf(std::int32_t index) {
     auto& levels = Progress().Levels;
-    for (LevelProgress& level : levels) {
-        if (level.Index == index) {
-            return level;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        if (levels[i].Index == index) {
+            return i;
         }
     }
     levels.push_back(
         LevelProgress{index, false, std::vector<engine::Flag>(ObjectiveCount, engine::Flag{})});
-    return levels.back();
+    return levels.size() - 1;
 }
 
 void GameProgress::OnLevelComplete() {
@@ -61,7 +66,7 @@ void GameProgress::OnLevelComplete() {
 }
 
 void GameProgress::SetLevelProgress(std::int32_t index, const std::vector<bool>& objectiveMask) {
-    LevelProgress& level = GetLevel(index);
+    LevelProgress& level = Progress().Levels[EntryOf(index)];
     auto& flags = level.ObjectiveMask;
     if (objectiveMask.size() > flags.size()) {
         flags.resize(objectiveMask.size(), engine::Flag{});
@@ -76,8 +81,12 @@ bool GameProgress::SaveProgress() {
     const std::string path = ProgressPath();
     ::Progress& progress = Progress();
     progress.Version = ProgressVersion;
-    if (!engine::WriteObjectGraphFile(path, progress).Ok()) {
-        engine::Debug::LogWarningFormat("Failed saving progress to {0}", path);
+    auto bytes = engine::WriteObjectGraph(progress);
+    engine::SerialStatus status = bytes ? engine::WriteFileAtomically(path, bytes.Value())
+                                        : engine::SerialStatus(bytes.Error());
+    if (!status) {
+        engine::Debug::LogWarningFormat("Failed saving progress to {0}: {1}", path,
+                                        status.Error().Message());
         return false;
     }
     return true;
@@ -85,15 +94,22 @@ bool GameProgress::SaveProgress() {
 
 std::unique_ptr<Progress> GameProgress::LoadProgress() {
     const std::string path = ProgressPath();
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
+    const engine::DataFileRead read = engine::ReadDataFile(path, kMaxProgressBytes);
+    if (read.Missing()) {
         return GetDefaultProgress();
     }
     auto progress = std::make_unique<::Progress>();
-    engine::GraphReadOptions options;
-    options.expectedClass = "Progress";
-    if (!engine::ReadObjectGraphFile(path, *progress, options, kMaxProgressBytes).Ok()) {
-        engine::Debug::LogWarningFormat("Failed loading progress from {0}", path);
+    std::string problem = read.Reason();
+    if (read.Ok()) {
+        engine::GraphReadOptions options;
+        options.expectedClass = "Progress";
+        options.reader.fileName = path;
+        const engine::SerialStatus status = engine::ReadObjectGraph(read.bytes, *progress, options);
+        problem = status ? std::string() : "damaged (" + status.Error().Message() + ")";
+    }
+    if (!problem.empty()) {
+        engine::Debug::LogWarningFormat("Failed loading progress from {0}: {1}; {2}", path, problem,
+                                        engine::KeepDataFileAsideForWarning(path));
         return GetDefaultProgress();
     }
     return progress;

@@ -37,8 +37,10 @@ public:
 
     // The record in use; the first call loads it.
     [[nodiscard]] static ::Progress& Progress();
-    // The level's entry, made (unsaved) with three false flags when missing.
-    [[nodiscard]] static LevelProgress& GetLevel(std::int32_t index);
+    // A copy of the level's entry, made (unsaved) with three false flags when
+    // missing. A copy, since a later call that makes an entry moves the
+    // others; changes go through SetLevelProgress.
+    [[nodiscard]] static LevelProgress GetLevel(std::int32_t index);
     // Merges a won run: the flags are OR-ed in and the level counts as won.
     // Masks of different lengths (an entry stored by another version) merge
     // bit by bit over the longer one.
@@ -46,10 +48,13 @@ public:
     // Records the won level: the selected level's index with the mission
     // runner's objective flags (none achieved without a runner), then saves.
     static void OnLevelComplete();
-    // Writes the record in use; a failure is the warning "Failed saving progress to {0}".
+    // Writes the record in use; a failure is the warning "Failed saving
+    // progress to {0}: {reason}".
     static bool SaveProgress();
-    // Reads the file: a missing one gives the defaults quietly, an unreadable
-    // one the defaults and the warning "Failed loading progress from {0}".
+    // Reads the file: a missing one gives the defaults quietly; one that
+    // cannot be used (not a regular file, no permission, damaged) the
+    // defaults and the warning "Failed loading progress from {0}: {reason}",
+    // and it is kept aside as "progress.data.corrupt".
     [[nodiscard]] static std::unique_ptr<::Progress> LoadProgress();
     [[nodiscard]] static std::unique_ptr<::Progress> GetDefaultProgress();
     // The defaults, saved.
@@ -57,4 +62,8 @@ public:
     [[nodiscard]] static std::string ProgressPath();
 
     static void ResetForTests();
+
+private:
+    // The position of the level's entry in the record in use, made when missing.
+    [[nodiscard]] static std::size_t EntryOf(std::int32_t index);
 };

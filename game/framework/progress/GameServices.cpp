@@ -1,10 +1,13 @@
 #include "game/framework/progress/GameServices.h"
 
+#include <span>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
 #include "engine/serialization/AtomicFile.h"
+#include "engine/serialization/DataFile.h"
 
 namespace {
 
@@ -28,35 +31,49 @@ std::string LocalGameServices::AchievementsPath() {
 
 std::set<std::string> LocalGameServices::UnlockedAchievements() {
     std::set<std::string> names;
-    auto bytes = engine::ReadFileBytes(AchievementsPath(), kMaxAchievementsBytes);
-    if (!bytes) {
-        return names;
+    if (const std::string problem = ReadAchievements(names); !problem.empty()) {
+        engine::Debug::LogWarningFormat("{0}: the achievements cannot be read: {1}; starting empty",
+                                        AchievementsPath(), problem);
     }
-    const auto* begin = reinterpret_cast<const char*>(bytes.Value().data());
-    nlohmann::json doc = nlohmann::json::parse(begin, begin + bytes.Value().size(), nullptr, false);
+    return names;
+}
+
+std::string LocalGameServices::ReadAchievements(std::set<std::string>& names) {
+    const engine::DataFileRead read =
+        engine::ReadDataFile(AchievementsPath(), kMaxAchievementsBytes);
+    if (read.Missing()) {
+        return {};
+    }
+    if (!read.Ok()) {
+        return read.Reason();
+    }
+    const auto* begin = reinterpret_cast<const char*>(read.bytes.data());
+    nlohmann::json doc = nlohmann::json::parse(begin, begin + read.bytes.size(), nullptr, false);
     if (!doc.is_object() || !doc["unlocked"].is_array()) {
-        engine::Debug::LogWarningFormat("{0}: not an achievements file; starting empty",
-                                        AchievementsPath());
-        return names;
+        return "damaged (not an achievements file)";
     }
     for (const auto& entry : doc["unlocked"]) {
         if (entry.is_string()) {
             names.insert(entry.get<std::string>());
         }
     }
-    return names;
+    return {};
 }
 
 bool LocalGameServices::UnlockAchievement(const std::string& name) {
-    std::set<std::string> names = UnlockedAchievements();
+    std::set<std::string> names;
+    const std::string path = AchievementsPath();
+    if (const std::string problem = ReadAchievements(names); !problem.empty()) {
+        // The new file would hold this achievement only: the old one is kept.
+        engine::Debug::LogWarningFormat("{0}: the achievements cannot be read: {1}; {2}", path,
+                                        problem, engine::KeepDataFileAsideForWarning(path));
+    }
     if (!names.insert(name).second) {
         return true;
     }
     nlohmann::json doc = {{"unlocked", names}};
     const std::string text = doc.dump(2);
-    auto status = engine::WriteFileAtomically(
-        AchievementsPath(),
-        std::span(reinterpret_cast<const std::byte*>(text.data()), text.size()));
+    auto status = engine::WriteFileAtomically(path, std::as_bytes(std::span(text)));
     if (!status) {
         engine::Debug::LogWarningFormat("Achievement {0} could not be recorded: {1}", name,
                                         status.Error().Message());

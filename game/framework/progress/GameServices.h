@@ -35,9 +35,17 @@ public:
     [[nodiscard]] bool RecordingSupported() const override { return false; }
     void RequestStoragePermission(const std::function<void(bool)>& done) override;
 
-    // The achievements file's path, and what it holds (empty when missing or unreadable).
+    // The achievements file's path, and what it holds (empty when missing or
+    // unusable; an unusable file is a warning naming it and the reason). An
+    // unlock over an unusable file keeps that file aside as
+    // "achievements.json.corrupt" before writing the new one.
     [[nodiscard]] static std::string AchievementsPath();
     [[nodiscard]] static std::set<std::string> UnlockedAchievements();
+
+private:
+    // Adds the file's names to `names`; returns why the file cannot be used,
+    // or "" (also for a missing file).
+    [[nodiscard]] static std::string ReadAchievements(std::set<std::string>& names);
 };
 
 class GameServices {

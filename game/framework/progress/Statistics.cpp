@@ -1,13 +1,14 @@
 #include "game/framework/progress/Statistics.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <string>
 
 #include "engine/assets/GraphFields.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
+#include "engine/serialization/AtomicFile.h"
+#include "engine/serialization/DataFile.h"
 
 StatisticsData Statistics::LevelStatisticsData;
 StatisticsData Statistics::GameStatisticsData;
@@ -90,7 +91,10 @@ std::int32_t Statistics::GetEventCount(std::string_view name, bool global) {
 
 bool Statistics::SaveGameData() {
     const std::string path = Path();
-    if (auto status = engine::WriteObjectGraphFile(path, GameStatisticsData); !status) {
+    auto bytes = engine::WriteObjectGraph(GameStatisticsData);
+    engine::SerialStatus status = bytes ? engine::WriteFileAtomically(path, bytes.Value())
+                                        : engine::SerialStatus(bytes.Error());
+    if (!status) {
         engine::Debug::LogWarningFormat("Failed saving statistics to {0}: {1}", path,
                                         status.Error().Message());
         return false;
@@ -101,15 +105,20 @@ bool Statistics::SaveGameData() {
 void Statistics::LoadGameData() {
     const std::string path = Path();
     StatisticsData data;
-    std::error_code error;
-    if (std::filesystem::exists(path, error)) {
+    const engine::DataFileRead read = engine::ReadDataFile(path, kMaxStatisticsBytes);
+    std::string problem = read.Missing() ? std::string() : read.Reason();
+    if (read.Ok()) {
         engine::GraphReadOptions options;
         options.expectedClass = "StatisticsData";
-        if (!engine::ReadObjectGraphFile(path, data, options, kMaxStatisticsBytes).Ok()) {
-            engine::Debug::LogWarningFormat("{0}: the statistics are damaged; counting from zero",
-                                            path);
-            data = StatisticsData{};
-        }
+        options.reader.fileName = path;
+        const engine::SerialStatus status = engine::ReadObjectGraph(read.bytes, data, options);
+        problem = status ? std::string() : "damaged (" + status.Error().Message() + ")";
+    }
+    if (!problem.empty()) {
+        engine::Debug::LogWarningFormat(
+            "{0}: the statistics cannot be used: {1}; {2}; counting from zero", path, problem,
+            engine::KeepDataFileAsideForWarning(path));
+        data = StatisticsData{};
     }
     GameStatisticsData = std::move(data);
 }

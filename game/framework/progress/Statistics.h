@@ -53,8 +53,10 @@ public:
     [[nodiscard]] static std::int32_t GetEventCount(std::string_view name, bool global);
 
     // The whole-game counters to and from the file. A missing file gives
-    // empty counters; an unreadable one too, with a warning naming it; a
-    // failed write is a warning.
+    // empty counters; one that cannot be used (not a regular file, no
+    // permission, damaged) too, with a warning naming it and the reason, and
+    // it is kept aside as "statistics.dat.corrupt"; a failed write is a
+    // warning.
     static bool SaveGameData();
     static void LoadGameData();
     [[nodiscard]] static std::string Path();

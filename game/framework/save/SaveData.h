@@ -43,7 +43,8 @@ public:
     // Deletes the level's file and entry; the last saved level is unchanged.
     void Delete(std::int32_t index);
     // Keeps the first entry of each index; the files of the others are
-    // deleted and their entries removed. The order is kept.
+    // deleted (unless a kept entry names the same file) and their entries
+    // removed. The order is kept.
     void Validate();
 
     // `_lastSaved` when it is positive and has an entry whose file name is
@@ -53,11 +54,29 @@ public:
     // Writes the index (atomically); a failure is the warning "Failed to
     // serialize save database into {0}: {1}" and false.
     bool Save(const std::string& fileName) const;
-    // Reads an index. Any failure (no file, unreadable data, a graph of another
-    // record) calls `onNewSaveData` when given and gives an empty index;
-    // nothing is logged.
+    // Reads an index. A missing file, or one that cannot be used (not a
+    // regular file, no permission, damaged data, a graph of another record),
+    // gives the index Rebuild() makes from the checkpoint files of the data
+    // folder, and then `onNewSaveData` is called when given (to write it).
+    // An unusable file is kept aside as "save.db.corrupt" and is a warning
+    // naming it and the reason; a missing one is quiet unless checkpoint
+    // files were found again.
     [[nodiscard]] static SaveData Load(const std::string& fileName,
                                        const std::function<void()>& onNewSaveData = {});
+    // An index of the checkpoint files in the persistent data folder, so
+    // that none is lost with its index: each regular file named
+    // "save_{level}.data" or "save_{level}_{sub}.data" (sub above 0, numbers
+    // as the save manager writes them) is an entry. Of several files of one
+    // level the most recently written is kept (the first name on a tie);
+    // the others, and "save_" files whose names give no level, are renamed
+    // to "kept_" + their name in the same folder, each a warning naming both,
+    // so that nothing deletes them. The last saved level is the one of the
+    // most recent file.
+    [[nodiscard]] static SaveData Rebuild();
+    // The level and sub-level a checkpoint file's name gives: true for
+    // exactly the names SaveManager::GetSaveFileNameForLevel makes.
+    [[nodiscard]] static bool ParseCheckpointName(std::string_view name, std::int32_t& index,
+                                                  std::int32_t& subIndex);
     // Deletes a checkpoint file, ignoring every error; nothing for an empty
     // name. Only the file of that name in the persistent data folder is
     // touched, and only when the name begins with "save_": the index is read

@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/serialization/AtomicFile.h"
+#include "engine/serialization/DataFile.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/app/GameManager.h"
 #include "game/framework/app/MissionsLink.h"
@@ -93,25 +94,9 @@ void SaveManager::Awake() {
     Serialization::Surrogates::Init();
     engine::World::Current().DontDestroyOnLoad(GetGameObject());
     bool newIndex = false;
-    saveData = SaveData::Load(SaveDataFileName(), [&newIndex] {
-        DeleteCheckpointFiles();
-        newIndex = true;
-    });
+    saveData = SaveData::Load(SaveDataFileName(), [&newIndex] { newIndex = true; });
     if (newIndex) {
         (void)saveData.Save(SaveDataFileName());
-    }
-}
-
-void SaveManager::DeleteCheckpointFiles() {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    for (fs::directory_iterator it(engine::Application::PersistentDataPath(), error), end;
-         !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.starts_with(saveFileNamePrefix)) {
-            std::error_code ignored;
-            fs::remove(it->path(), ignored);
-        }
     }
 }
 
@@ -200,18 +185,18 @@ engine::Routine SaveManager::LoadRoutine() {
 engine::Routine SaveManager::Restore(const SaveData::Level& entry) {
     IsDeserializing = true;
     const std::string path = SaveData::CheckpointPath(entry.fileName);
-    engine::SerialResult<std::vector<std::byte>> bytes =
-        path.empty()
-            ? engine::SerialResult<std::vector<std::byte>>(engine::SerialError(
-                  "not a checkpoint file of the data folder", std::nullopt, entry.fileName))
-            : engine::ReadFileBytes(path, kMaxCheckpointBytes);
-    if (!bytes) {
-        engine::Debug::LogWarningFormat("Failed opening {0}: {1}", entry.fileName,
-                                        bytes.Error().Message());
+    if (path.empty()) {
+        engine::Debug::LogWarningFormat(
+            "Failed opening {0}: not a checkpoint file of the data folder", entry.fileName);
+        co_return;
+    }
+    const engine::DataFileRead read = engine::ReadDataFile(path, kMaxCheckpointBytes);
+    if (!read.Ok()) {
+        engine::Debug::LogWarningFormat("Failed opening {0}: {1}", path, read.Reason());
         co_return;
     }
     co_await engine::NextFrame{};
-    engine::BinaryReader reader(bytes.Value(), path);
+    engine::BinaryReader reader(read.bytes, path);
     if (auto status = DeserializeScene(reader); !status) {
         engine::Debug::LogWarningFormat("Failed deserialization from {0}: {1}", path,
                                         status.Error().Message());

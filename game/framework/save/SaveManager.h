@@ -100,8 +100,6 @@ private:
     engine::Routine SaveRoutine();
     engine::Routine LoadRoutine();
     engine::Routine Restore(const SaveData::Level& entry);
-    // Deletes every file of the data folder whose name begins with "save_".
-    static void DeleteCheckpointFiles();
 
     static inline engine::Ref<SaveManager> instance_;
 };

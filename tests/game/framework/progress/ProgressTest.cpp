@@ -2,7 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/LogCapture.h"
@@ -17,6 +21,7 @@
 #include "game/framework/save/ComponentSavedSerializer.h"
 #include "game/framework/save/Surrogates.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
+#include "tests/support/DataFileFaults.h"
 
 namespace {
 
@@ -49,7 +54,7 @@ Mask Flags(const LevelProgress& level) {
 }
 
 TEST_F(Stores, ALevelNeverPlayedGetsAnUnsavedEntry) {
-    LevelProgress& level = GameProgress::GetLevel(4);
+    const LevelProgress level = GameProgress::GetLevel(4);
     EXPECT_EQ(level.Index, 4);
     EXPECT_FALSE(level.Success);
     EXPECT_EQ(Flags(level), (Mask{false, false, false}));
@@ -85,7 +90,9 @@ TEST_F(Stores, WinsMergeTheirObjectivesAndSurviveTheFile) {
 
 TEST_F(Stores, MasksOfAnotherLengthMergeOverTheLongerOne) {
     // An entry written by a version whose levels had two objectives.
-    GameProgress::GetLevel(1).ObjectiveMask = {true, false};
+    LevelProgress stored{1, false, {}};
+    stored.ObjectiveMask = {true, false};
+    GameProgress::Progress().Levels.push_back(stored);
     ASSERT_TRUE(GameProgress::SaveProgress());
     GameProgress::ResetForTests();
     ASSERT_EQ(Flags(GameProgress::GetLevel(1)), (Mask{true, false})) << "read as stored";
@@ -93,6 +100,117 @@ TEST_F(Stores, MasksOfAnotherLengthMergeOverTheLongerOne) {
     EXPECT_EQ(Flags(GameProgress::GetLevel(1)), (Mask{true, true, true}));
     GameProgress::SetLevelProgress(1, {false});
     EXPECT_EQ(Flags(GameProgress::GetLevel(1)), (Mask{true, true, true})) << "shorter: no loss";
+}
+
+TEST_F(Stores, AnEntryHeldByTheCallerOutlivesTheEntriesMadeAfterIt) {
+    static_assert(!std::is_reference_v<decltype(GameProgress::GetLevel(1))>,
+                  "an entry in the record moves when a later call makes another");
+    const LevelProgress& held = GameProgress::GetLevel(1);
+    for (std::int32_t index = 2; index <= 64; ++index) {
+        (void)GameProgress::GetLevel(index);  // each may move the record's entries
+    }
+    GameProgress::SetLevelProgress(1, {true, true, true});
+    EXPECT_EQ(held.Index, 1);
+    EXPECT_FALSE(held.Success) << "a copy taken before the win";
+    EXPECT_EQ(Flags(held), (Mask{false, false, false}));
+    EXPECT_TRUE(GameProgress::GetLevel(1).Success);
+    EXPECT_EQ(GameProgress::Progress().Levels.size(), 64u);
+}
+
+// One file of the player's data, read and written by its owner.
+struct PlayerFile {
+    const char* name;
+    std::function<std::string()> path;
+    std::function<bool()> loadsEmpty;  // reads the file again; true when nothing came of it
+    std::function<bool()> save;
+};
+
+// A fault in place of the file, and the words the warning gives for it.
+struct FileFault {
+    const char* what;
+    std::function<void(const fs::path& file, const fs::path& outside)> make;
+    const char* reason;
+    bool unprivileged;  // read with an ordinary user's rights (root reads anything)
+};
+
+TEST_F(Stores, AFileThatCannotBeUsedIsAWarningWithTheReasonAndIsKeptAside) {
+    const platform_test::TempFolder outside("progress-outside");
+    const PlayerFile files[] = {
+        {"progress", [] { return GameProgress::ProgressPath(); },
+         [] {
+             GameProgress::ResetForTests();
+             return GameProgress::Progress().Levels.empty();
+         },
+         [] {
+             GameProgress::SetLevelProgress(1, {true, false, false});
+             return GameProgress::SaveProgress();
+         }},
+        {"statistics", [] { return Statistics::Path(); },
+         [] {
+             Statistics::LoadGameData();
+             return Statistics::GameStatisticsData.Data.empty();
+         },
+         [] {
+             Statistics::CustomEvent("BombKill");
+             return Statistics::SaveGameData();
+         }},
+    };
+    const FileFault faults[] = {
+        {"a FIFO",
+         [](const fs::path& f, const fs::path&) { ASSERT_TRUE(test_support::MakeFifo(f)); },
+         "not a regular file", false},
+        {"a link to a file outside",
+         [](const fs::path& f, const fs::path& o) { fs::create_symlink(o / "elsewhere", f); },
+         "not a regular file", false},
+        {"a file its owner cannot read",
+         [](const fs::path& f, const fs::path&) {
+             fs::permissions(f.parent_path(), fs::perms::all);  // the ordinary user keeps it aside
+             fs::permissions(f, fs::perms::none);
+         },
+         "permission denied", true},
+        {"damaged bytes",
+         [](const fs::path& f, const fs::path&) { std::ofstream(f, std::ios::trunc) << "garbage"; },
+         "damaged", false},
+    };
+    for (const PlayerFile& file : files) {
+        for (const FileFault& fault : faults) {
+            SCOPED_TRACE(std::string(file.name) + ", " + fault.what);
+            const fs::path path = file.path();
+            ASSERT_TRUE(file.save()) << "a good file first";
+            platform_test::WriteText(outside / "elsewhere", "outside");
+            if (!fault.unprivileged) {
+                fs::remove(path);
+            }
+            fs::remove(path.string() + ".corrupt");
+            fault.make(path, outside.Path());
+            {
+                const test_support::HangGuard guard;
+                std::optional<test_support::AsUnprivilegedUser> user;
+                if (fault.unprivileged) {
+                    user.emplace();
+                    ASSERT_TRUE(user->Ok()) << "cannot switch to an unprivileged user";
+                }
+                const LogCapture log;
+                EXPECT_TRUE(file.loadsEmpty());
+                EXPECT_TRUE(log.Contains(LogLevel::Warning, path.string()));
+                EXPECT_TRUE(log.Contains(LogLevel::Warning, fault.reason)) << fault.reason;
+                if (std::string_view(fault.reason) != "damaged") {
+                    EXPECT_FALSE(log.Contains(LogLevel::Warning, "damaged"));
+                }
+            }
+            EXPECT_TRUE(fs::exists(fs::symlink_status(path.string() + ".corrupt")))
+                << "nothing of the old file is lost";
+            ASSERT_TRUE(file.save());
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+            const auto mode = fs::status(path).permissions();
+            EXPECT_EQ(mode & fs::perms::owner_read, fs::perms::owner_read);
+            EXPECT_EQ(mode & fs::perms::owner_write, fs::perms::owner_write);
+            EXPECT_EQ(platform_test::ReadText(outside / "elsewhere"), "outside");
+            const LogCapture quiet;
+            EXPECT_FALSE(file.loadsEmpty()) << "the new file is sound";
+            EXPECT_EQ(quiet.Count(LogLevel::Warning), 0u);
+        }
+    }
 }
 
 TEST_F(Stores, AnUnreadableProgressFileIsAWarningAndTheDefaults) {

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "engine/serialization/nrbf/GraphWriter.h"
 #include "engine/serialization/nrbf/Shapes.h"
 #include "game/framework/save/SaveData.h"
+#include "tests/support/DataFileFaults.h"
 
 namespace Ostrel::GameSave {
 namespace {
@@ -246,31 +249,161 @@ TEST_F(SaveIndex, TheIndexFileRoundTripsWithItsMemberNames) {
     EXPECT_EQ(SaveData::Load(index).levels, data.levels);
 }
 
-TEST_F(SaveIndex, AMissingOrForeignIndexGivesANewOneQuietly) {
-    const std::vector<std::string> contents = {"", "not a graph at all"};
-    for (const auto& content : contents) {
-        const std::string index = (folder / "save.db").string();
-        std::ofstream(index) << content;
+TEST_F(SaveIndex, AMissingIndexIsQuietAndAnUnusableOneIsAWarningWithTheReason) {
+    const std::string index = (folder / "save.db").string();
+    {
         engine::LogCapture log;
         int fresh = 0;
         const SaveData data = SaveData::Load(index, [&] { ++fresh; });
         EXPECT_EQ(fresh, 1);
         EXPECT_TRUE(data.levels.empty());
-        EXPECT_TRUE(log.Entries().empty()) << "nothing is logged";
+        EXPECT_TRUE(log.Entries().empty()) << "a first run is not worth a line";
     }
-    int fresh = 0;
-    (void)SaveData::Load((folder / "missing.db").string(), [&] { ++fresh; });
-    EXPECT_EQ(fresh, 1);
-
-    // A graph of another record is foreign too.
-    const std::vector<std::byte> other = [] {
+    // A graph of another record is foreign.
+    const std::string other = [] {
         auto record = engine::nrbf::MakeRecord("Settings", "X");
         record->Add("levels", engine::nrbf::Value::Of(std::int32_t{1}));
-        return engine::nrbf::WriteGraph(engine::nrbf::Value::FromRecord(record)).Value();
+        const auto bytes =
+            engine::nrbf::WriteGraph(engine::nrbf::Value::FromRecord(record)).Value();
+        return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }();
-    ASSERT_TRUE(engine::WriteFileAtomically(folder / "save.db", other).Ok());
-    (void)SaveData::Load((folder / "save.db").string(), [&] { ++fresh; });
-    EXPECT_EQ(fresh, 2);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an empty file", [&] { std::ofstream(index) << ""; }, "damaged"},
+        {"not a graph", [&] { std::ofstream(index) << "not a graph at all"; }, "damaged"},
+        {"a graph of another record", [&] { std::ofstream(index) << other; }, "damaged"},
+        {"a FIFO", [&] { ASSERT_TRUE(test_support::MakeFifo(index)); }, "not a regular file"},
+        {"a folder", [&] { fs::create_directory(index); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(index);
+        fs::remove_all(index + ".corrupt");
+        c.make();
+        const test_support::HangGuard guard;
+        engine::LogCapture log;
+        int fresh = 0;
+        const SaveData data = SaveData::Load(index, [&] { ++fresh; });
+        EXPECT_EQ(fresh, 1);
+        EXPECT_TRUE(data.levels.empty());
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, index));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, c.reason));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(index + ".corrupt"))) << "kept aside";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(index)));
+    }
+}
+
+TEST_F(SaveIndex, ADamagedIndexIsRebuiltFromTheCheckpointsPresentAndNoneIsLost) {
+    const auto write = [&](const std::string& name, int age) {
+        std::ofstream(folder / name, std::ios::binary) << "checkpoint " << name;
+        fs::last_write_time(folder / name,
+                            fs::file_time_type::clock::now() - std::chrono::hours(age));
+    };
+    write("save_1.data", 5);
+    write("save_3_2.data", 1);  // the newest: the last saved level
+    write("save_3.data", 9);    // an older checkpoint of level 3
+    write("save_12_1.data", 3);
+    write("save_final.data", 2);              // no level in its name
+    write("save_2.data.tmp0123456789ab", 0);  // an interrupted write's temporary
+    write("mysave_4.data", 0);
+    fs::create_directory(folder / "save_7.data");  // not a file
+    const std::string index = (folder / "save.db").string();
+    std::ofstream(index) << "damaged";
+
+    engine::LogCapture log;
+    bool fresh = false;
+    const SaveData data = SaveData::Load(index, [&] { fresh = true; });
+    EXPECT_TRUE(fresh);
+    EXPECT_EQ(data.levels,
+              (std::vector<SaveData::Level>{{1, 0, (folder / "save_1.data").string()},
+                                            {3, 2, (folder / "save_3_2.data").string()},
+                                            {12, 1, (folder / "save_12_1.data").string()}}));
+    EXPECT_EQ(data._lastSaved, 3);
+    EXPECT_EQ(data.lastSaved(), 3);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, index));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "3 found"));
+
+    // Every checkpoint is still there, the ones the index cannot hold renamed
+    // aside; only the interrupted write's temporary has gone.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"kept_save_3.data", "kept_save_final.data",
+                                               "mysave_4.data", "save.db.corrupt", "save_1.data",
+                                               "save_12_1.data", "save_3_2.data", "save_7.data"}));
+    std::ifstream kept(folder / "kept_save_3.data");
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "checkpoint save_3.data");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "kept_save_final.data"));
+
+    // Written and read back, the rebuilt index finds them all again.
+    ASSERT_TRUE(data.Save(index));
+    EXPECT_EQ(SaveData::Load(index).levels, data.levels);
+}
+
+TEST_F(SaveIndex, AMissingIndexBesideCheckpointsIsRebuiltWithAWarning) {
+    std::ofstream(folder / "save_4.data") << "checkpoint";
+    engine::LogCapture log;
+    const SaveData data = SaveData::Load((folder / "save.db").string());
+    EXPECT_EQ(data.levels,
+              (std::vector<SaveData::Level>{{4, 0, (folder / "save_4.data").string()}}));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "is missing"));
+    EXPECT_TRUE(fs::exists(folder / "save_4.data"));
+}
+
+TEST_F(SaveIndex, OnlyTheSaveManagersOwnNamesGiveALevel) {
+    struct Case {
+        const char* name;
+        bool parsed;
+        std::int32_t index;
+        std::int32_t sub;
+    };
+    const Case cases[] = {
+        {"save_1.data", true, 1, 0},
+        {"save_3_2.data", true, 3, 2},
+        {"save_12_1.data", true, 12, 1},
+        {"save_-1.data", true, -1, 0},
+        {"save_0.data", true, 0, 0},
+        {"save_01.data", false, 0, 0},
+        {"save_3_0.data", false, 0, 0},
+        {"save_3_-1.data", false, 0, 0},
+        {"save_+3.data", false, 0, 0},
+        {"save_3.dat", false, 0, 0},
+        {"save_.data", false, 0, 0},
+        {"save_3_.data", false, 0, 0},
+        {"save_3_2_1.data", false, 0, 0},
+        {"save_a.data", false, 0, 0},
+        {"save_99999999999.data", false, 0, 0},
+        {"Save_1.data", false, 0, 0},
+        {"save_1.data.tmp0123456789ab", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::int32_t index = -7;
+        std::int32_t sub = -7;
+        EXPECT_EQ(SaveData::ParseCheckpointName(c.name, index, sub), c.parsed) << c.name;
+        if (c.parsed) {
+            EXPECT_EQ(index, c.index) << c.name;
+            EXPECT_EQ(sub, c.sub) << c.name;
+        }
+    }
+}
+
+TEST_F(SaveIndex, AnIndexNamingOneFileTwiceKeepsThatFile) {
+    const std::string file = File("save_2.data");
+    SaveData twice;
+    twice.levels = {{2, 0, file}, {2, 0, file}};
+    twice._lastSaved = 2;
+    ASSERT_TRUE(twice.Save((folder / "save.db").string()));
+    const SaveData back = SaveData::Load((folder / "save.db").string());
+    EXPECT_EQ(back.levels, (std::vector<SaveData::Level>{{2, 0, file}}));
+    EXPECT_TRUE(fs::exists(file));
 }
 
 TEST_F(SaveIndex, AFailedWriteIsAWarningAndKeepsTheIndex) {

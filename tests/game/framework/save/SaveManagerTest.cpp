@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -66,25 +67,27 @@ TEST_F(SaveManagers, CheckpointFilesAreNamedByLevelAndSubLevel) {
     EXPECT_EQ(SaveManager::SaveFileNameBase(), DataFile("save_"));
 }
 
-TEST_F(SaveManagers, WithoutAReadableIndexEveryCheckpointGoesAndANewIndexIsWritten) {
+TEST_F(SaveManagers, WithoutAReadableIndexTheCheckpointsAreFoundAgainAndANewIndexIsWritten) {
     struct Case {
         const char* name;
         bool writeIndex;
         std::string index;
-        bool cleared;
+        std::size_t entries;
+        const char* warning;  // empty: nothing is logged
     };
     SaveData valid;
     valid.levels = {{1, 0, DataFile("save_1.data")}};
     valid._lastSaved = 1;
     const std::vector<Case> cases = {
-        {"no index", false, "", true},
-        {"an unreadable index", true, "not an index", true},
-        {"a good index", true, "", false},
+        {"no index", false, "", 2, "is missing"},
+        {"an unreadable index", true, "not an index", 2, "damaged"},
+        {"a good index", true, "", 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Restart();
         fs::remove(DataFile("save.db"));
+        fs::remove(DataFile("save.db.corrupt"));
         Write("save_1.data", "checkpoint");
         Write("save_2_1.data", "checkpoint");
         Write("mysave_1.data", "not ours");
@@ -97,15 +100,20 @@ TEST_F(SaveManagers, WithoutAReadableIndexEveryCheckpointGoesAndANewIndexIsWritt
         LogCapture log;
         Start("Level_01");
         ASSERT_NE(SaveManager::Instance(), nullptr);
-        EXPECT_EQ(fs::exists(DataFile("save_1.data")), !c.cleared);
-        EXPECT_EQ(fs::exists(DataFile("save_2_1.data")), !c.cleared);
+        EXPECT_TRUE(fs::exists(DataFile("save_1.data")));
+        EXPECT_TRUE(fs::exists(DataFile("save_2_1.data")));
         EXPECT_TRUE(fs::exists(DataFile("mysave_1.data")));
         EXPECT_TRUE(fs::exists(DataFile("progress.data")));
         bool fresh = false;
         const SaveData written = SaveData::Load(DataFile("save.db"), [&] { fresh = true; });
         EXPECT_FALSE(fresh) << "a readable index is on disk";
-        EXPECT_EQ(written.levels.size(), c.cleared ? 0u : 1u);
-        EXPECT_EQ(log.Count(LogLevel::Warning), 0u) << "nothing is logged";
+        EXPECT_EQ(written.levels.size(), c.entries);
+        if (std::string_view(c.warning).empty()) {
+            EXPECT_EQ(log.Count(LogLevel::Warning), 0u) << "nothing is logged";
+        } else {
+            EXPECT_TRUE(log.Contains(LogLevel::Warning, DataFile("save.db")));
+            EXPECT_TRUE(log.Contains(LogLevel::Warning, c.warning));
+        }
     }
 }
 
