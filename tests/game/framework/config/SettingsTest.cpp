@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "game/framework/config/GameSettings.h"
 #include "game/framework/config/Sign.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
+#include "tests/support/DataFileFaults.h"
 
 namespace {
 
@@ -148,6 +151,59 @@ TEST_F(PlayerSettings, AForeignOrDamagedFileGivesTheDefaultsAndTheNextApplyMends
     GameSettings::ApplySettings();
     GameSettings::ResetForTests();
     EXPECT_EQ(GameSettings::Settings().MainVolume.Value(), 0.75f);
+}
+
+TEST_F(PlayerSettings, AFileThatCannotBeUsedSaysWhyAndIsKeptAsideForTheNextApply) {
+    const platform_test::TempFolder outside("settings-outside");
+    const fs::path path = GameSettings::SettingsPath();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+        bool unprivileged;  // read with an ordinary user's rights (root reads anything)
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_TRUE(test_support::MakeFifo(path)); }, "not a regular file", false},
+        {"a link outside", [&] { fs::create_symlink(outside / "elsewhere", path); },
+         "not a regular file", false},
+        {"unreadable for its mode",
+         [&] {
+             WriteFile({{"MainVolume", Value::Of(0.25f)}});
+             fs::permissions(folder.Path(), fs::perms::all);
+             fs::permissions(path, fs::perms::none);
+         },
+         "permission denied", true},
+        {"damaged", [&] { platform_test::WriteText(path, "damaged"); }, "damaged", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform_test::WriteText(outside / "elsewhere", "outside");
+        fs::remove(path);
+        fs::remove(path.string() + ".corrupt");
+        c.make();
+        GameSettings::ResetForTests();
+        {
+            const test_support::HangGuard guard;
+            std::optional<test_support::AsUnprivilegedUser> user;
+            if (c.unprivileged) {
+                user.emplace();
+                ASSERT_TRUE(user->Ok()) << "cannot switch to an unprivileged user";
+            }
+            engine::LogCapture log;
+            EXPECT_EQ(GameSettings::Settings().MainVolume.Value(), 1.0f);
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, path.string()));
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, c.reason));
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "kept as"));
+        }
+        EXPECT_TRUE(fs::exists(fs::symlink_status(path.string() + ".corrupt")));
+        GameSettings::Settings().MainVolume.SetValue(0.75f);
+        GameSettings::ApplySettings();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_read, fs::perms::owner_read);
+        EXPECT_EQ(platform_test::ReadText(outside / "elsewhere"), "outside");
+        GameSettings::ResetForTests();
+        EXPECT_EQ(GameSettings::Settings().MainVolume.Value(), 0.75f);
+    }
 }
 
 TEST_F(PlayerSettings, PropertyEventsFollowTheirOperations) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "game/framework/progress/GameServices.h"
 #include "game/framework/progress/SocialManager.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
+#include "tests/support/DataFileFaults.h"
 
 namespace {
 
@@ -137,6 +142,48 @@ TEST_F(Services, AllObjectivesCompleteTheirAchievementOncePerLevel) {
     achievements.CheckAllObjectives(5, {});
     EXPECT_TRUE(achievements.Achivements.at("COMPLETEALLOBJECTIVESONMISSION5"))
         << "an empty mask counts as all set";
+}
+
+TEST_F(Services, AnUnusableAchievementsFileIsKeptAsideWhenTheNextUnlockReplacesIt) {
+    const std::string path = LocalGameServices::AchievementsPath();
+    const std::string stored = R"({"unlocked": ["OLD"]})";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+        bool unprivileged;  // read with an ordinary user's rights (root reads anything)
+    };
+    const Case cases[] = {
+        {"damaged", [&] { platform_test::WriteText(path, "[\"OLD\"]"); }, "damaged", false},
+        {"a FIFO", [&] { ASSERT_TRUE(test_support::MakeFifo(path)); }, "not a regular file", false},
+        {"unreadable for its mode",
+         [&] {
+             platform_test::WriteText(path, stored);
+             std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+             std::filesystem::permissions(path, std::filesystem::perms::none);
+         },
+         "permission denied", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + ".corrupt");
+        c.make();
+        const test_support::HangGuard guard;
+        std::optional<test_support::AsUnprivilegedUser> user;
+        if (c.unprivileged) {
+            user.emplace();
+            ASSERT_TRUE(user->Ok()) << "cannot switch to an unprivileged user";
+        }
+        LogCapture log;
+        LocalGameServices services;
+        EXPECT_TRUE(services.UnlockAchievement("NEW"));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, path));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, c.reason));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path + ".corrupt")))
+            << "the old achievements are not lost";
+        EXPECT_EQ(LocalGameServices::UnlockedAchievements(), (std::set<std::string>{"NEW"}));
+    }
 }
 
 TEST_F(Services, TheLocalServicesKeepAchievementsAndAnswerForThePlatform) {
