@@ -118,6 +118,10 @@ void EnsureFolder(ApplicationState& state, const std::string& path) {
 // writes interrupted by a crash or a power cut left behind; before any write of this run
 // starts, none of them can be a write in progress.
 void CleanFolderOnce(ApplicationState& state, const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) {
+        return;  // EnsureFolder has said why
+    }
     {
         const std::lock_guard lock(state.mutex);
         if (!state.cleanedFolders.insert(path).second) {
