@@ -7,7 +7,6 @@
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
-#include "engine/serialization/AtomicFile.h"
 #include "engine/serialization/DataFile.h"
 #include "game/framework/app/ResolutionController.h"
 
@@ -41,10 +40,7 @@ void GameSettings::CancelSettings() {
 
 bool GameSettings::SaveSettings() {
     const std::string path = SettingsPath();
-    auto bytes = engine::WriteObjectGraph(Settings());
-    engine::SerialStatus status = bytes ? engine::WriteFileAtomically(path, bytes.Value())
-                                        : engine::SerialStatus(bytes.Error());
-    if (!status) {
+    if (auto status = engine::WriteObjectGraphFile(path, Settings()); !status) {
         engine::Debug::LogWarningFormat("The settings could not be written to {0}: {1}", path,
                                         status.Error().Message());
         return false;

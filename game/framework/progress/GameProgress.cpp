@@ -6,7 +6,6 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
-#include "engine/serialization/AtomicFile.h"
 #include "engine/serialization/DataFile.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/app/MissionsLink.h"
@@ -81,9 +80,7 @@ bool GameProgress::SaveProgress() {
     const std::string path = ProgressPath();
     ::Progress& progress = Progress();
     progress.Version = ProgressVersion;
-    auto bytes = engine::WriteObjectGraph(progress);
-    engine::SerialStatus status = bytes ? engine::WriteFileAtomically(path, bytes.Value())
-                                        : engine::SerialStatus(bytes.Error());
+    const engine::SerialStatus status = engine::WriteObjectGraphFile(path, progress);
     if (!status) {
         engine::Debug::LogWarningFormat("Failed saving progress to {0}: {1}", path,
                                         status.Error().Message());

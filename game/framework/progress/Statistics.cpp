@@ -7,7 +7,6 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
-#include "engine/serialization/AtomicFile.h"
 #include "engine/serialization/DataFile.h"
 
 StatisticsData Statistics::LevelStatisticsData;
@@ -91,10 +90,7 @@ std::int32_t Statistics::GetEventCount(std::string_view name, bool global) {
 
 bool Statistics::SaveGameData() {
     const std::string path = Path();
-    auto bytes = engine::WriteObjectGraph(GameStatisticsData);
-    engine::SerialStatus status = bytes ? engine::WriteFileAtomically(path, bytes.Value())
-                                        : engine::SerialStatus(bytes.Error());
-    if (!status) {
+    if (auto status = engine::WriteObjectGraphFile(path, GameStatisticsData); !status) {
         engine::Debug::LogWarningFormat("Failed saving statistics to {0}: {1}", path,
                                         status.Error().Message());
         return false;

@@ -274,7 +274,7 @@ bool SaveData::ParseCheckpointName(std::string_view name, std::int32_t& index,
     const std::string_view level = numbers.substr(0, separator);
     const std::string_view sub =
         separator == std::string_view::npos ? std::string_view() : numbers.substr(separator + 1);
-    // Only the names the save manager writes: no sign, no leading zeros, no spaces.
+    // Only the names the save manager writes: no "+", no leading zeros, no spaces.
     const auto canonical = [](std::string_view text, std::int32_t& out) {
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
         return error == std::errc() && end == text.data() + text.size() &&
