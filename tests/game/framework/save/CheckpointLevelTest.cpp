@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/core/LogCapture.h"
 #include "engine/scene/ObjectBuilder.h"
 #include "game/framework/app/GameManager.h"
+#include "game/framework/audio/LevelTheme.h"
 #include "game/framework/save/SaveManager.h"
 #include "game/framework/save/SerializationGate.h"
 #include "tests/game/framework/save/CheckpointFixture.h"
@@ -134,6 +136,73 @@ TEST_F(Checkpoints, GatesMadeWithoutAnIdTakeDistinctRunTimeIds) {
     builder.Finish();
     ASSERT_NE(door, nullptr);
     EXPECT_EQ(door->GetComponent<SerializationGate>()->myID, 7) << "an authored id stays";
+}
+
+// A level as its scene file makes it, in a world of its own: the theme's
+// object (its gate is made while the level wakes), a door with an authored
+// gate, and a crate that gets a gate of its own while playing.
+struct LoadedLevel {
+    LoadedLevel() {
+        engine::Scene& scene = world.CreateScene("Level 1");
+        (void)world.SetActiveScene(scene);
+        const auto authored = nlohmann::json::parse(R"([
+            {"id": 1, "name": "Theme", "components": [
+                {"id": 2, "type": "LevelTheme", "fields": {"AudioClipName": "calm"}}]},
+            {"id": 3, "name": "Door", "components": [
+                {"id": 4, "type": "Test.Save.Crate"},
+                {"id": 5, "type": "SerializationGate", "fields": {"myID": 7}}]}])");
+        engine::ObjectBuilder builder(world, scene, "level_1.json");
+        for (const auto& object : authored) {
+            EXPECT_NE(builder.BuildObjectTree(object, nullptr), nullptr);
+        }
+        builder.Finish();
+        world.Step(1.0f / 30);
+        GameObject& dropped = world.CreateGameObject("Dropped", &scene);
+        crate = &dropped.AddComponent<Crate>();
+        dropped.AddComponent<SerializationGate>();
+        theme = world.FindObjectOfType<LevelTheme>();
+    }
+
+    [[nodiscard]] std::vector<std::int32_t> GateIds() {
+        std::vector<std::int32_t> ids;
+        for (const SerializationGate* gate : world.FindObjectsOfType<SerializationGate>()) {
+            ids.push_back(gate->myID);
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    engine::World world;
+    LevelTheme* theme = nullptr;
+    Crate* crate = nullptr;
+};
+
+TEST_F(Checkpoints, RunTimeIdsFollowTheSceneSoThatAReopenedLevelRestores) {
+    std::vector<std::byte> saved;
+    std::vector<std::int32_t> firstIds;
+    {
+        LoadedLevel level;
+        ASSERT_NE(level.theme, nullptr);
+        level.theme->AudioClipName = "chase";
+        level.crate->Health = 12;
+        firstIds = level.GateIds();
+        engine::BinaryWriter writer;
+        ASSERT_TRUE(SaveManager::SerializeScene(writer).Ok());
+        saved = writer.TakeBytes();
+    }
+    LoadedLevel reopened;
+    EXPECT_EQ(reopened.GateIds(), firstIds) << "the same gates, the same ids";
+    EXPECT_EQ(
+        std::count_if(firstIds.begin(), firstIds.end(),
+                      [](std::int32_t id) { return id >= SerializationGate::kFirstRuntimeId; }),
+        2)
+        << "the theme's and the dropped crate's gates are made while playing";
+    LogCapture log;
+    engine::BinaryReader reader(saved, "save_1.data");
+    ASSERT_TRUE(SaveManager::DeserializeScene(reader).Ok());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u) << "every gate of the file is found";
+    EXPECT_EQ(reopened.theme->AudioClipName, "chase");
+    EXPECT_EQ(reopened.crate->Health, 12);
 }
 
 TEST_F(LevelCheckpoints, ALevelWithoutGatesIsFourBytes) {
