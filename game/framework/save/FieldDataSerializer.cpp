@@ -102,11 +102,12 @@ SerialResult<std::vector<std::byte>> FieldDataSerializer::SerializeObject(const 
         chunk.push_back(std::byte{0});
         return chunk;
     }
-    if (!engine::IsStorable(type) && !Surrogates::HaveSurrogate(type)) {
-        engine::Debug::LogError("No serialization handler was found for nonSerializable type: " +
-                                ShortTypeName(type));
-        chunk.push_back(std::byte{0});
-        return chunk;
+    if (!Surrogates::HaveSurrogate(type)) {
+        // Writing "no value" for it would lose the member while the save succeeds.
+        if (auto storable = engine::CheckStorable(type); !storable) {
+            return SerialError{"No serialization handler was found for nonSerializable type: " +
+                               ShortTypeName(type) + " (" + storable.Error().what + ")"};
+        }
     }
     auto stored = StoredForm(type, value);
     if (!stored) {

@@ -15,6 +15,7 @@
 #include "game/framework/save/ComponentSavedSerializer.h"
 #include "game/framework/save/ComponentSerializer.h"
 #include "game/framework/save/FieldDataSerializer.h"
+#include "game/framework/save/SerializationGate.h"
 #include "tests/game/framework/save/CheckpointFixture.h"
 
 namespace Ostrel::GameSave::CheckpointTests {
@@ -81,22 +82,99 @@ TEST_F(Checkpoints, MembersSurviveTheComponentText) {
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Contains an unsettable Property: Weight"));
 }
 
-TEST_F(Checkpoints, ReferencesAreNeverStoredAndRestoreAsNone) {
+TEST_F(Checkpoints, AnEmptyReferenceIsNoValueAndAHeldOneFailsTheSave) {
     Crate& crate = Make("Crate").AddComponent<Crate>();
+    std::string text;
     {
         LogCapture log;
-        ASSERT_TRUE(ComponentSavedSerializer::SerializeComponent(crate).Ok());
+        auto empty = ComponentSavedSerializer::SerializeComponentToString(crate);
+        ASSERT_TRUE(empty.Ok());
         EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "an empty reference is no value, no error";
+        text = empty.Value();
     }
     crate.Target = Ref<GameObject>(&Make("Somebody"));
-    LogCapture log;
-    auto text = ComponentSavedSerializer::SerializeComponentToString(crate);
-    ASSERT_TRUE(text.Ok());
-    EXPECT_TRUE(log.Contains(LogLevel::Error,
+    auto held = ComponentSavedSerializer::SerializeComponentToString(crate);
+    ASSERT_FALSE(held.Ok()) << "a member lost is no successful save";
+    for (const char* part : {"member 'Target' of Crate (Test.Save.Crate)",
                              "No serialization handler was found for nonSerializable type: "
-                             "GameObject"));
-    ASSERT_TRUE(ComponentSavedSerializer::DeserializeComponentFromString(crate, text.Value()).Ok());
+                             "GameObject"}) {
+        EXPECT_NE(held.Error().Message().find(part), std::string::npos) << held.Error().Message();
+    }
+    SerializationGate& gate = crate.GetGameObject().AddComponent<SerializationGate>();
+    gate.CollectComponents();
+    engine::BinaryWriter writer;
+    EXPECT_FALSE(gate.SerializeInstance(writer).Ok()) << "the gate record fails with it";
+
+    ASSERT_TRUE(ComponentSavedSerializer::DeserializeComponentFromString(crate, text).Ok());
     EXPECT_FALSE(crate.Target) << "flag 0 restores none";
+}
+
+// Records with a reference field kept for the run: marked not stored, the
+// record is stored without it; unmarked, the member cannot be stored and the
+// save says which field is to blame.
+struct Escort {
+    std::int32_t Count = 0;
+    Ref<GameObject> Leader;
+};
+struct Loose {
+    std::int32_t Count = 0;
+    Ref<GameObject> Owner;
+};
+
+class Convoy final : public engine::Behaviour, public ISaved {
+public:
+    Escort Lead;
+    std::vector<Escort> Rear;
+    void OnLoad() override {}
+};
+
+class Stray final : public engine::Behaviour, public ISaved {
+public:
+    Loose Spare;
+    void OnLoad() override {}
+};
+
+const bool kConvoyRegistered = [] {
+    engine::RegisterType<Escort>("Test.Save.Escort")
+        .Field("Count", &Escort::Count, engine::kSaved)
+        .Field("Leader", &Escort::Leader, engine::kAuthored | engine::kNotStored);
+    engine::RegisterType<Loose>("Test.Save.Loose")
+        .Field("Count", &Loose::Count, engine::kSaved)
+        .Field("Owner", &Loose::Owner, engine::kAuthored);
+    engine::RegisterType<Convoy>("Test.Save.Convoy")
+        .Base<engine::Behaviour>()
+        .Field("Lead", &Convoy::Lead, engine::kSaved)
+        .Field("Rear", &Convoy::Rear, engine::kSaved);
+    engine::RegisterType<Stray>("Test.Save.Stray")
+        .Base<engine::Behaviour>()
+        .Field("Spare", &Stray::Spare, engine::kSaved);
+    return true;
+}();
+
+TEST_F(Checkpoints, ARecordsReferenceFieldIsLeftOutOnlyWhenMarkedNotStored) {
+    GameObject& leader = Make("Leader");
+    Convoy& convoy = Make("Convoy").AddComponent<Convoy>();
+    convoy.Lead = {4, Ref<GameObject>(&leader)};
+    convoy.Rear = {{2, Ref<GameObject>(&leader)}, {5, {}}};
+    auto text = ComponentSavedSerializer::SerializeComponentToString(convoy);
+    ASSERT_TRUE(text.Ok()) << text.Error().Message();
+    convoy.Lead = {};
+    convoy.Rear.clear();
+    ASSERT_TRUE(
+        ComponentSavedSerializer::DeserializeComponentFromString(convoy, text.Value()).Ok());
+    EXPECT_EQ(convoy.Lead.Count, 4) << "the record is stored without its reference";
+    ASSERT_EQ(convoy.Rear.size(), 2u);
+    EXPECT_EQ(convoy.Rear[0].Count, 2);
+    EXPECT_EQ(convoy.Rear[1].Count, 5);
+
+    Stray& stray = Make("Stray").AddComponent<Stray>();
+    stray.Spare.Count = 9;
+    auto lost = ComponentSavedSerializer::SerializeComponent(stray);
+    ASSERT_FALSE(lost.Ok()) << "an empty member written for it would lose the count";
+    for (const char* part : {"member 'Spare' of Stray (Test.Save.Stray)",
+                             "field 'Owner' of Test.Save.Loose", "kNotStored"}) {
+        EXPECT_NE(lost.Error().Message().find(part), std::string::npos) << lost.Error().Message();
+    }
 }
 
 TEST_F(Checkpoints, VectorsGoThroughTheirSurrogate) {
