@@ -1,9 +1,8 @@
 #include "engine/serialization/nrbf/GraphWriter.h"
 
-#include <deque>
+#include <algorithm>
+#include <array>
 #include <limits>
-#include <map>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -30,6 +29,8 @@ struct MemberType {
 };
 
 struct ClassLayout {
+    std::string className;
+    std::string libraryName;
     std::int32_t id = 0;
     std::vector<std::string> names;
     std::vector<MemberType> types;
@@ -88,9 +89,36 @@ const Value* ChildAt(const Value& node, std::size_t index) {
     return nullptr;
 }
 
+// Whether any child of `node` is itself a node (most stored values are flat records).
+bool HasChildNodes(const Value& node) {
+    for (std::size_t i = 0;; ++i) {
+        const Value* child = ChildAt(node, i);
+        if (child == nullptr) {
+            return false;
+        }
+        if (child->NodeIdentity() != nullptr) {
+            return true;
+        }
+    }
+}
+
+// Whether two members of a record share a name. Records are small, so a pairwise look
+// costs less than building a set.
+const Member* DuplicateMember(const ClassRecord& record) {
+    const std::vector<Member>& members = record.members;
+    for (std::size_t i = 1; i < members.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (members[i].name == members[j].name) {
+                return &members[i];
+            }
+        }
+    }
+    return nullptr;
+}
+
 // Depth-first walk without recursion, so that deep graphs cannot exhaust the stack.
 SerialStatus CheckAcyclic(const Value& root) {
-    if (root.NodeIdentity() == nullptr) {
+    if (root.NodeIdentity() == nullptr || !HasChildNodes(root)) {
         return {};
     }
     enum class Mark { OnPath, Done };
@@ -133,10 +161,12 @@ SerialStatus CheckCount(std::size_t count, std::string_view what) {
 
 class GraphWriter {
 public:
-    SerialResult<std::vector<std::byte>> Run(const Value& root);
+    explicit GraphWriter(BinaryWriter& out) : out_(out) {}
+    SerialStatus Run(const Value& root);
 
 private:
     SerialStatus WriteRoot(const Value& root);
+    SerialStatus WriteBoxedPrimitive(const PrimitiveValue& value, std::int32_t id);
     SerialStatus WriteNode(const Value& node, std::int32_t id);
     SerialStatus WriteRecord(const ClassRecord& record, std::int32_t id);
     SerialStatus WriteRecordMetadata(const ClassRecord& record, std::int32_t id,
@@ -151,13 +181,17 @@ private:
     SerialResult<std::int32_t> LibraryId(const std::string& libraryName);
     SerialResult<std::int32_t> NewId();
 
-    BinaryWriter out_;
+    BinaryWriter& out_;
     std::int32_t nextId_ = kRootId;
     std::unordered_map<const void*, std::int32_t> nodeIds_;
     std::unordered_map<std::string, std::int32_t> stringIds_;
     std::unordered_map<std::string, std::int32_t> libraryIds_;
-    std::map<std::pair<std::string, std::string>, ClassLayout> layouts_;
-    std::deque<std::pair<Value, std::int32_t>> pending_;
+    // The first layout written for each (class, library) pair; a graph has few classes.
+    std::vector<ClassLayout> layouts_;
+    // Nodes met but not yet written, in the order they were met; `nextPending_` is the
+    // next to write.
+    std::vector<std::pair<Value, std::int32_t>> pending_;
+    std::size_t nextPending_ = 0;
 };
 
 SerialResult<std::int32_t> GraphWriter::NewId() {
@@ -194,7 +228,7 @@ SerialResult<std::int32_t> GraphWriter::LibraryId(const std::string& libraryName
     return id;
 }
 
-SerialResult<std::vector<std::byte>> GraphWriter::Run(const Value& root) {
+SerialStatus GraphWriter::Run(const Value& root) {
     if (auto acyclic = CheckAcyclic(root); !acyclic) {
         return acyclic.Error();
     }
@@ -206,15 +240,15 @@ SerialResult<std::vector<std::byte>> GraphWriter::Run(const Value& root) {
     if (auto written = WriteRoot(root); !written) {
         return written.Error();
     }
-    while (!pending_.empty()) {
-        auto [node, id] = std::move(pending_.front());
-        pending_.pop_front();
+    while (nextPending_ < pending_.size()) {
+        // Writing a node may add to the list: take the entry out before it moves.
+        auto [node, id] = std::move(pending_[nextPending_++]);
         if (auto written = WriteNode(node, id); !written) {
             return written.Error();
         }
     }
     out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::MessageEnd));
-    return out_.TakeBytes();
+    return {};
 }
 
 SerialStatus GraphWriter::WriteRoot(const Value& root) {
@@ -223,7 +257,7 @@ SerialStatus GraphWriter::WriteRoot(const Value& root) {
         case Value::Kind::Null:
             return SerialError{"cannot write a graph whose root is null"};
         case Value::Kind::Primitive:
-            return WriteNode(BoxPrimitive(*root.AsPrimitive()), id);
+            return WriteBoxedPrimitive(*root.AsPrimitive(), id);
         case Value::Kind::String:
             stringIds_.emplace(*root.AsString(), id);
             out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::BinaryObjectString));
@@ -233,6 +267,28 @@ SerialStatus GraphWriter::WriteRoot(const Value& root) {
             nodeIds_.emplace(root.NodeIdentity(), id);
             return WriteNode(root, id);
     }
+}
+
+// The bytes WriteRecord gives the box of BoxPrimitive (a system record with the one
+// primitive member "m_value"), without building the box.
+SerialStatus GraphWriter::WriteBoxedPrimitive(const PrimitiveValue& value, std::int32_t id) {
+    const PrimitiveType type = TypeOf(value);
+    out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::SystemClassWithMembersAndTypes));
+    out_.WriteInt32(id);
+    const std::string_view typeName = PrimitiveTypeName(type);
+    std::array<char, 32> className{};
+    constexpr std::string_view kSystem = "System.";
+    if (kSystem.size() + typeName.size() > className.size()) {
+        return WriteNode(BoxPrimitive(value), id);
+    }
+    std::copy(kSystem.begin(), kSystem.end(), className.begin());
+    std::copy(typeName.begin(), typeName.end(), className.begin() + kSystem.size());
+    (void)out_.WriteString(std::string_view(className.data(), kSystem.size() + typeName.size()));
+    out_.WriteInt32(1);
+    (void)out_.WriteString(kBoxedMember);
+    out_.WriteUInt8(static_cast<std::uint8_t>(BinaryType::Primitive));
+    out_.WriteUInt8(static_cast<std::uint8_t>(type));
+    return WritePrimitive(out_, value);
 }
 
 SerialStatus GraphWriter::WriteNode(const Value& node, std::int32_t id) {
@@ -252,42 +308,43 @@ SerialStatus GraphWriter::WriteRecord(const ClassRecord& record, std::int32_t id
     if (auto counted = CheckCount(record.members.size(), "record " + record.className); !counted) {
         return counted;
     }
-    std::set<std::string_view> names;
-    for (const Member& member : record.members) {
-        if (!names.insert(member.name).second) {
-            return SerialError{"cannot write record " + record.className + ": member '" +
-                               member.name + "' appears twice"};
-        }
+    if (const Member* twice = DuplicateMember(record)) {
+        return SerialError{"cannot write record " + record.className + ": member '" + twice->name +
+                           "' appears twice"};
     }
-    auto known = layouts_.find({record.className, record.libraryName});
-    bool reuse = known != layouts_.end() && known->second.names.size() == record.members.size();
+    auto known = std::find_if(layouts_.begin(), layouts_.end(), [&record](const ClassLayout& l) {
+        return l.className == record.className && l.libraryName == record.libraryName;
+    });
+    bool reuse = known != layouts_.end() && known->names.size() == record.members.size();
     for (std::size_t i = 0; reuse && i < record.members.size(); ++i) {
-        reuse = known->second.names[i] == record.members[i].name &&
-                Fits(known->second.types[i], record.members[i].value);
+        reuse = known->names[i] == record.members[i].name &&
+                Fits(known->types[i], record.members[i].value);
     }
-    std::vector<MemberType> types;
+    std::vector<MemberType> ownTypes;
+    const std::vector<MemberType>* types = &ownTypes;
     if (reuse) {
         out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::ClassWithId));
         out_.WriteInt32(id);
-        out_.WriteInt32(known->second.id);
-        types = known->second.types;
+        out_.WriteInt32(known->id);
+        types = &known->types;
     } else {
+        ownTypes.reserve(record.members.size());
         for (const Member& member : record.members) {
-            types.push_back(TypeFor(member.value));
+            ownTypes.push_back(TypeFor(member.value));
         }
-        if (auto written = WriteRecordMetadata(record, id, types); !written) {
+        if (auto written = WriteRecordMetadata(record, id, ownTypes); !written) {
             return written;
         }
         if (known == layouts_.end()) {
-            ClassLayout layout{id, {}, types};
+            ClassLayout layout{record.className, record.libraryName, id, {}, ownTypes};
             for (const Member& member : record.members) {
                 layout.names.push_back(member.name);
             }
-            layouts_.emplace(std::pair{record.className, record.libraryName}, std::move(layout));
+            layouts_.push_back(std::move(layout));
         }
     }
     for (std::size_t i = 0; i < record.members.size(); ++i) {
-        if (auto written = WriteSlot(types[i], record.members[i].value); !written) {
+        if (auto written = WriteSlot((*types)[i], record.members[i].value); !written) {
             return SerialError{"cannot write member '" + record.members[i].name + "' of record " +
                                record.className + ": " + written.Error().what};
         }
@@ -483,7 +540,15 @@ SerialStatus GraphWriter::WriteObjectArray(const ObjectArray& array, std::int32_
 }  // namespace
 
 SerialResult<std::vector<std::byte>> WriteGraph(const Value& root) {
-    return GraphWriter().Run(root);
+    BinaryWriter out;
+    if (auto written = GraphWriter(out).Run(root); !written) {
+        return written.Error();
+    }
+    return out.TakeBytes();
+}
+
+SerialStatus WriteGraph(const Value& root, BinaryWriter& out) {
+    return GraphWriter(out).Run(root);
 }
 
 }  // namespace engine::nrbf

@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1[[";
 constexpr std::string_view kListSuffix = "]]";
-constexpr std::string_view kBoxedMember = "m_value";
 
 template <std::size_t N>
 Value MakeFloatRecord(std::string className, std::string libraryName,

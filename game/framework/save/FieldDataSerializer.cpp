@@ -113,14 +113,13 @@ SerialResult<std::vector<std::byte>> FieldDataSerializer::SerializeObject(const 
     if (!stored) {
         return stored.Error();
     }
-    auto bytes = engine::nrbf::WriteGraph(stored.Value());
-    if (!bytes) {
-        return bytes.Error();
+    // The flag, then the stream written straight after it.
+    engine::BinaryWriter out;
+    out.WriteUInt8(1);
+    if (auto written = engine::nrbf::WriteGraph(stored.Value(), out); !written) {
+        return written.Error();
     }
-    chunk.reserve(bytes.Value().size() + 1);
-    chunk.push_back(std::byte{1});
-    chunk.insert(chunk.end(), bytes.Value().begin(), bytes.Value().end());
-    return chunk;
+    return out.TakeBytes();
 }
 
 SerialStatus FieldDataSerializer::DeserealizeChunk(const ValueType& type,
