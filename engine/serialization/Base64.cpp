@@ -26,6 +26,18 @@ constexpr std::array<std::int8_t, 256> MakeDecodeTable() {
 
 constexpr std::array<std::int8_t, 256> kDecode = MakeDecodeTable();
 
+// The two characters of every 12-bit half of a 3-byte group, so that a group
+// takes two look-ups instead of four.
+constexpr std::array<std::array<char, 2>, 4096> MakePairTable() {
+    std::array<std::array<char, 2>, 4096> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        table[i] = {kAlphabet[i >> 6], kAlphabet[i & 0x3F]};
+    }
+    return table;
+}
+
+constexpr std::array<std::array<char, 2>, 4096> kPairs = MakePairTable();
+
 SerialError DecodeError(std::size_t offset, std::string what) {
     return SerialError{"Base64: " + std::move(what), offset, {}};
 }
@@ -50,10 +62,12 @@ std::string Base64Encode(std::span<const std::byte> bytes) {
     for (std::size_t i = 0; i < whole; i += 3, out += 4) {
         const std::uint32_t group = (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) |
                                     std::uint32_t{in[i + 2]};
-        out[0] = kAlphabet[(group >> 18) & 0x3F];
-        out[1] = kAlphabet[(group >> 12) & 0x3F];
-        out[2] = kAlphabet[(group >> 6) & 0x3F];
-        out[3] = kAlphabet[group & 0x3F];
+        const auto& high = kPairs[group >> 12];
+        const auto& low = kPairs[group & 0xFFF];
+        out[0] = high[0];
+        out[1] = high[1];
+        out[2] = low[0];
+        out[3] = low[1];
     }
     const std::size_t left = bytes.size() - whole;
     if (left > 0) {

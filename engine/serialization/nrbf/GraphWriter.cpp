@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -28,11 +30,12 @@ struct MemberType {
     std::string libraryName;                         // Class only
 };
 
+// The metadata written for a class: `first` is the record it was written with (alive
+// for the whole write: the caller's graph holds it), whose class, library and member
+// names later records must share to be written with ClassWithId.
 struct ClassLayout {
-    std::string className;
-    std::string libraryName;
+    const ClassRecord* first = nullptr;
     std::int32_t id = 0;
-    std::vector<std::string> names;
     std::vector<MemberType> types;
 };
 
@@ -159,6 +162,32 @@ SerialStatus CheckCount(std::size_t count, std::string_view what) {
     return {};
 }
 
+// A few bytes gathered on the stack and appended to a writer at once.
+class ByteRun {
+public:
+    void Add(std::uint8_t value) { bytes_[size_++] = std::byte{value}; }
+    void AddInt32(std::int32_t value) {
+        const auto bits = static_cast<std::uint32_t>(value);
+        for (int i = 0; i < 4; ++i) {
+            Add(static_cast<std::uint8_t>((bits >> (8 * i)) & 0xFF));
+        }
+    }
+    void AddText(std::string_view text) {
+        for (char c : text) {
+            Add(static_cast<std::uint8_t>(c));
+        }
+    }
+    [[nodiscard]] std::span<const std::byte> Bytes() const { return {bytes_.data(), size_}; }
+
+    // The longest run is a boxed primitive's record with a class name of at most this
+    // many bytes: 1 + 4 + 1 + 15 + 4 + 1 + 7 + 2 bytes.
+    static constexpr std::size_t kMaxBoxedName = 15;
+
+private:
+    std::array<std::byte, 40> bytes_{};
+    std::size_t size_ = 0;
+};
+
 class GraphWriter {
 public:
     explicit GraphWriter(BinaryWriter& out) : out_(out) {}
@@ -232,11 +261,14 @@ SerialStatus GraphWriter::Run(const Value& root) {
     if (auto acyclic = CheckAcyclic(root); !acyclic) {
         return acyclic.Error();
     }
-    out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::SerializedStreamHeader));
-    out_.WriteInt32(kRootId);
-    out_.WriteInt32(kHeaderId);
-    out_.WriteInt32(1);  // major version
-    out_.WriteInt32(0);  // minor version
+    // One append for the fixed header: the writer grows once instead of byte by byte.
+    ByteRun header;
+    header.Add(static_cast<std::uint8_t>(RecordType::SerializedStreamHeader));
+    header.AddInt32(kRootId);
+    header.AddInt32(kHeaderId);
+    header.AddInt32(1);  // major version
+    header.AddInt32(0);  // minor version
+    out_.WriteBytes(header.Bytes());
     if (auto written = WriteRoot(root); !written) {
         return written.Error();
     }
@@ -264,7 +296,10 @@ SerialStatus GraphWriter::WriteRoot(const Value& root) {
             out_.WriteInt32(id);
             return WriteText(*root.AsString(), "a string");
         default:
-            nodeIds_.emplace(root.NodeIdentity(), id);
+            // Only a child node can refer back to the root.
+            if (HasChildNodes(root)) {
+                nodeIds_.emplace(root.NodeIdentity(), id);
+            }
             return WriteNode(root, id);
     }
 }
@@ -273,21 +308,25 @@ SerialStatus GraphWriter::WriteRoot(const Value& root) {
 // primitive member "m_value"), without building the box.
 SerialStatus GraphWriter::WriteBoxedPrimitive(const PrimitiveValue& value, std::int32_t id) {
     const PrimitiveType type = TypeOf(value);
-    out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::SystemClassWithMembersAndTypes));
-    out_.WriteInt32(id);
     const std::string_view typeName = PrimitiveTypeName(type);
-    std::array<char, 32> className{};
     constexpr std::string_view kSystem = "System.";
-    if (kSystem.size() + typeName.size() > className.size()) {
-        return WriteNode(BoxPrimitive(value), id);
+    if (kSystem.size() + typeName.size() > ByteRun::kMaxBoxedName) {
+        return SerialError{"cannot write a boxed " + std::string(typeName) +
+                           ": its name is too long"};
     }
-    std::copy(kSystem.begin(), kSystem.end(), className.begin());
-    std::copy(typeName.begin(), typeName.end(), className.begin() + kSystem.size());
-    (void)out_.WriteString(std::string_view(className.data(), kSystem.size() + typeName.size()));
-    out_.WriteInt32(1);
-    (void)out_.WriteString(kBoxedMember);
-    out_.WriteUInt8(static_cast<std::uint8_t>(BinaryType::Primitive));
-    out_.WriteUInt8(static_cast<std::uint8_t>(type));
+    ByteRun box;
+    box.Add(static_cast<std::uint8_t>(RecordType::SystemClassWithMembersAndTypes));
+    box.AddInt32(id);
+    // A primitive's name is short: its length prefix is one byte.
+    box.Add(static_cast<std::uint8_t>(kSystem.size() + typeName.size()));
+    box.AddText(kSystem);
+    box.AddText(typeName);
+    box.AddInt32(1);
+    box.Add(static_cast<std::uint8_t>(kBoxedMember.size()));
+    box.AddText(kBoxedMember);
+    box.Add(static_cast<std::uint8_t>(BinaryType::Primitive));
+    box.Add(static_cast<std::uint8_t>(type));
+    out_.WriteBytes(box.Bytes());
     return WritePrimitive(out_, value);
 }
 
@@ -313,11 +352,11 @@ SerialStatus GraphWriter::WriteRecord(const ClassRecord& record, std::int32_t id
                            "' appears twice"};
     }
     auto known = std::find_if(layouts_.begin(), layouts_.end(), [&record](const ClassLayout& l) {
-        return l.className == record.className && l.libraryName == record.libraryName;
+        return l.first->className == record.className && l.first->libraryName == record.libraryName;
     });
-    bool reuse = known != layouts_.end() && known->names.size() == record.members.size();
+    bool reuse = known != layouts_.end() && known->first->members.size() == record.members.size();
     for (std::size_t i = 0; reuse && i < record.members.size(); ++i) {
-        reuse = known->names[i] == record.members[i].name &&
+        reuse = known->first->members[i].name == record.members[i].name &&
                 Fits(known->types[i], record.members[i].value);
     }
     std::vector<MemberType> ownTypes;
@@ -336,11 +375,8 @@ SerialStatus GraphWriter::WriteRecord(const ClassRecord& record, std::int32_t id
             return written;
         }
         if (known == layouts_.end()) {
-            ClassLayout layout{record.className, record.libraryName, id, {}, ownTypes};
-            for (const Member& member : record.members) {
-                layout.names.push_back(member.name);
-            }
-            layouts_.push_back(std::move(layout));
+            layouts_.push_back(ClassLayout{&record, id, std::move(ownTypes)});
+            types = &layouts_.back().types;
         }
     }
     for (std::size_t i = 0; i < record.members.size(); ++i) {

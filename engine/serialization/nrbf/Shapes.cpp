@@ -15,6 +15,7 @@ Value MakeFloatRecord(std::string className, std::string libraryName,
                       const std::array<std::string_view, N>& names,
                       const std::array<float, N>& values) {
     auto record = MakeRecord(std::move(className), std::move(libraryName));
+    record->members.reserve(N);
     for (std::size_t i = 0; i < N; ++i) {
         record->Add(std::string(names[i]), Value::Of(values[i]));
     }

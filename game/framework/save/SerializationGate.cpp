@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "engine/assets/TypeRegistry.h"
@@ -44,11 +46,13 @@ bool ReadEntry(engine::BinaryReader& reader, Entry& entry) {
            reader.ReadBool(entry.enabled) && reader.ReadString(entry.data);
 }
 
-void WriteEntry(engine::BinaryWriter& writer, const Entry& entry) {
-    (void)writer.WriteString(entry.objectName);
-    (void)writer.WriteString(entry.type);
-    writer.WriteBool(entry.enabled);
-    (void)writer.WriteString(entry.data);
+// Views rather than an Entry: the data is a whole component text, not worth a copy.
+void WriteEntry(engine::BinaryWriter& writer, std::string_view objectName, std::string_view type,
+                bool enabled, std::string_view data) {
+    (void)writer.WriteString(objectName);
+    (void)writer.WriteString(type);
+    writer.WriteBool(enabled);
+    (void)writer.WriteString(data);
 }
 
 engine::SerialResult<std::int32_t> ReadCount(engine::BinaryReader& reader) {
@@ -161,7 +165,7 @@ SerialStatus SerializationGate::SerializeInstance(engine::BinaryWriter& writer) 
         engine::Component* component = ref.Get();
         if (component == nullptr) {
             // Destroyed since it was collected: an entry no restore can match.
-            WriteEntry(writer, Entry{});
+            WriteEntry(writer, {}, {}, false, {});
             continue;
         }
         auto text = ComponentSerializer::SerializeComponentToString(*component);
@@ -169,10 +173,11 @@ SerialStatus SerializationGate::SerializeInstance(engine::BinaryWriter& writer) 
             return text.Error();
         }
         const bool onGate = &component->GetGameObject() == &GetGameObject();
+        const std::optional<std::string>& data = text.Value();
         WriteEntry(writer,
-                   Entry{onGate ? std::string(PrefabRoot) : component->GetGameObject().Name(),
-                         ComponentSerializer::TypeText(*component), EnabledSwitch(*component),
-                         text.Value().value_or(std::string())});
+                   onGate ? PrefabRoot : std::string_view(component->GetGameObject().Name()),
+                   ComponentSerializer::TypeText(*component), EnabledSwitch(*component),
+                   data ? std::string_view(*data) : std::string_view());
     }
     return {};
 }
