@@ -33,6 +33,9 @@ const TypeDescription* RecordDescription(const ValueType& type) {
 }
 
 bool Selected(const FieldDescription& field, std::uint32_t filter) {
+    if ((field.flags & kNotStored) != 0) {
+        return false;
+    }
     return filter == 0 || (field.flags & filter) != 0;
 }
 
@@ -243,40 +246,46 @@ SerialStatus ReadSequence(const ValueType& type, const Value& stored, void* valu
     return {};
 }
 
-// `open`: the records whose fields are being judged further up. A record may hold a list of
-// itself; met again inside itself, it adds nothing its other fields do not decide.
-bool IsStorableWithin(const ValueType& type, std::vector<std::type_index>& open) {
+// Why values of `type` cannot be stored, or nothing when they can. `open`: the records
+// whose fields are being judged further up. A record may hold a list of itself; met again
+// inside itself, it adds nothing its other fields do not decide.
+std::optional<std::string> UnstorableWithin(const ValueType& type,
+                                            std::vector<std::type_index>& open) {
     switch (type.kind) {
         case ValueKind::ObjectRef:
         case ValueKind::ComponentRef:
         case ValueKind::AssetRef:
-            return false;
+            return "a value of type " + type.name + " cannot be stored";
         case ValueKind::List:
         case ValueKind::Array:
-            return IsStorableWithin(*type.element, open);
+            return UnstorableWithin(*type.element, open);
         case ValueKind::Record: {
             const TypeDescription* description = RecordDescription(type);
             if (description == nullptr) {
-                return false;
+                return std::string("a record of a type without a description cannot be stored");
             }
             if (std::find(open.begin(), open.end(), type.cppType) != open.end()) {
-                return true;
+                return std::nullopt;
             }
             open.push_back(type.cppType);
-            bool storable = true;
-            for (const TypeDescription* d = description; d != nullptr && storable; d = d->Base()) {
+            std::optional<std::string> problem;
+            for (const TypeDescription* d = description; d != nullptr && !problem; d = d->Base()) {
                 for (const FieldDescription& field : d->OwnFields()) {
-                    if (!IsStorableWithin(*field.type, open)) {
-                        storable = false;
+                    if ((field.flags & kNotStored) != 0) {
+                        continue;
+                    }
+                    if (auto inner = UnstorableWithin(*field.type, open)) {
+                        problem =
+                            "field '" + field.name + "' of " + description->Name() + ": " + *inner;
                         break;
                     }
                 }
             }
             open.pop_back();
-            return storable;
+            return problem;
         }
         default:
-            return true;
+            return std::nullopt;
     }
 }
 
@@ -284,7 +293,18 @@ bool IsStorableWithin(const ValueType& type, std::vector<std::type_index>& open)
 
 bool IsStorable(const ValueType& type) {
     std::vector<std::type_index> open;
-    return IsStorableWithin(type, open);
+    return !UnstorableWithin(type, open).has_value();
+}
+
+SerialStatus CheckStorable(const ValueType& type) {
+    std::vector<std::type_index> open;
+    if (auto problem = UnstorableWithin(type, open)) {
+        if (problem->starts_with("field '")) {
+            *problem += " (a field to be left out is marked kNotStored)";
+        }
+        return SerialError{std::move(*problem)};
+    }
+    return {};
 }
 
 std::string StoredTypeName(const ValueType& type) {

@@ -22,6 +22,8 @@
 //
 // Scene-object references and asset references cannot be stored (IsStorable says so):
 // writing one is an error naming its type, and the caller decides what to store instead.
+// Fields marked kNotStored are left out of every stored form, read or written, and play
+// no part in whether their record can be stored.
 //
 // Reading binds by member name to the type the caller expects; the class and library
 // names in the file are not checked unless asked (GraphReadOptions::expectedClass). A
@@ -69,8 +71,12 @@ struct GraphReadOptions {
 };
 
 // Whether values of this type can be stored (false for references to scene objects and
-// assets, and for lists, arrays or records that hold one).
+// assets, and for lists, arrays or records that hold one in a field not marked
+// kNotStored).
 [[nodiscard]] bool IsStorable(const ValueType& type);
+// The same judgement with its reason: an error naming the field (and the records it is
+// in) that cannot be stored.
+[[nodiscard]] SerialStatus CheckStorable(const ValueType& type);
 
 // The stored form of `value`, an object of `type`.
 [[nodiscard]] SerialResult<nrbf::Value> ToGraphValue(const ValueType& type, const void* value,

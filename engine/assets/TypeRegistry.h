@@ -26,6 +26,10 @@ enum FieldFlags : std::uint32_t {
     // Declared private: subclasses do not see it (stored members of a derived
     // type leave out a base's private ones).
     kPrivate = 1u << 3,
+    // Never part of a stored form (binary object graphs, checkpoint members),
+    // whatever the filter: for a field that cannot be stored, such as a
+    // reference to a scene object, in a type whose other fields are.
+    kNotStored = 1u << 4,
 };
 
 struct FieldDescription {

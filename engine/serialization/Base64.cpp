@@ -26,6 +26,18 @@ constexpr std::array<std::int8_t, 256> MakeDecodeTable() {
 
 constexpr std::array<std::int8_t, 256> kDecode = MakeDecodeTable();
 
+// The two characters of every 12-bit half of a 3-byte group, so that a group
+// takes two look-ups instead of four.
+constexpr std::array<std::array<char, 2>, 4096> MakePairTable() {
+    std::array<std::array<char, 2>, 4096> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        table[i] = {kAlphabet[i >> 6], kAlphabet[i & 0x3F]};
+    }
+    return table;
+}
+
+constexpr std::array<std::array<char, 2>, 4096> kPairs = MakePairTable();
+
 SerialError DecodeError(std::size_t offset, std::string what) {
     return SerialError{"Base64: " + std::move(what), offset, {}};
 }
@@ -41,28 +53,33 @@ std::string Describe(char c) {
 }  // namespace
 
 std::string Base64Encode(std::span<const std::byte> bytes) {
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const auto group = (std::to_integer<std::uint32_t>(bytes[i]) << 16) |
-                           (std::to_integer<std::uint32_t>(bytes[i + 1]) << 8) |
-                           std::to_integer<std::uint32_t>(bytes[i + 2]);
-        text += kAlphabet[(group >> 18) & 0x3F];
-        text += kAlphabet[(group >> 12) & 0x3F];
-        text += kAlphabet[(group >> 6) & 0x3F];
-        text += kAlphabet[group & 0x3F];
+    // Sized once and filled by index: appending character by character costs a
+    // capacity check each, and checkpoints encode every component's payload.
+    std::string text((bytes.size() + 2) / 3 * 4, '=');
+    char* out = text.data();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t whole = bytes.size() / 3 * 3;
+    for (std::size_t i = 0; i < whole; i += 3, out += 4) {
+        const std::uint32_t group = (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) |
+                                    std::uint32_t{in[i + 2]};
+        const auto& high = kPairs[group >> 12];
+        const auto& low = kPairs[group & 0xFFF];
+        out[0] = high[0];
+        out[1] = high[1];
+        out[2] = low[0];
+        out[3] = low[1];
     }
-    const std::size_t left = bytes.size() - i;
+    const std::size_t left = bytes.size() - whole;
     if (left > 0) {
-        std::uint32_t group = std::to_integer<std::uint32_t>(bytes[i]) << 16;
+        std::uint32_t group = std::uint32_t{in[whole]} << 16;
         if (left == 2) {
-            group |= std::to_integer<std::uint32_t>(bytes[i + 1]) << 8;
+            group |= std::uint32_t{in[whole + 1]} << 8;
         }
-        text += kAlphabet[(group >> 18) & 0x3F];
-        text += kAlphabet[(group >> 12) & 0x3F];
-        text += left == 2 ? kAlphabet[(group >> 6) & 0x3F] : '=';
-        text += '=';
+        out[0] = kAlphabet[(group >> 18) & 0x3F];
+        out[1] = kAlphabet[(group >> 12) & 0x3F];
+        if (left == 2) {
+            out[2] = kAlphabet[(group >> 6) & 0x3F];
+        }
     }
     return text;
 }

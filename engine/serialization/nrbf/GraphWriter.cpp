@@ -1,10 +1,11 @@
 #include "engine/serialization/nrbf/GraphWriter.h"
 
-#include <deque>
+#include <algorithm>
+#include <array>
 #include <limits>
-#include <map>
-#include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -29,9 +30,12 @@ struct MemberType {
     std::string libraryName;                         // Class only
 };
 
+// The metadata written for a class: `first` is the record it was written with (alive
+// for the whole write: the caller's graph holds it), whose class, library and member
+// names later records must share to be written with ClassWithId.
 struct ClassLayout {
+    const ClassRecord* first = nullptr;
     std::int32_t id = 0;
-    std::vector<std::string> names;
     std::vector<MemberType> types;
 };
 
@@ -88,9 +92,36 @@ const Value* ChildAt(const Value& node, std::size_t index) {
     return nullptr;
 }
 
+// Whether any child of `node` is itself a node (most stored values are flat records).
+bool HasChildNodes(const Value& node) {
+    for (std::size_t i = 0;; ++i) {
+        const Value* child = ChildAt(node, i);
+        if (child == nullptr) {
+            return false;
+        }
+        if (child->NodeIdentity() != nullptr) {
+            return true;
+        }
+    }
+}
+
+// Whether two members of a record share a name. Records are small, so a pairwise look
+// costs less than building a set.
+const Member* DuplicateMember(const ClassRecord& record) {
+    const std::vector<Member>& members = record.members;
+    for (std::size_t i = 1; i < members.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (members[i].name == members[j].name) {
+                return &members[i];
+            }
+        }
+    }
+    return nullptr;
+}
+
 // Depth-first walk without recursion, so that deep graphs cannot exhaust the stack.
 SerialStatus CheckAcyclic(const Value& root) {
-    if (root.NodeIdentity() == nullptr) {
+    if (root.NodeIdentity() == nullptr || !HasChildNodes(root)) {
         return {};
     }
     enum class Mark { OnPath, Done };
@@ -131,12 +162,40 @@ SerialStatus CheckCount(std::size_t count, std::string_view what) {
     return {};
 }
 
+// A few bytes gathered on the stack and appended to a writer at once.
+class ByteRun {
+public:
+    void Add(std::uint8_t value) { bytes_[size_++] = std::byte{value}; }
+    void AddInt32(std::int32_t value) {
+        const auto bits = static_cast<std::uint32_t>(value);
+        for (int i = 0; i < 4; ++i) {
+            Add(static_cast<std::uint8_t>((bits >> (8 * i)) & 0xFF));
+        }
+    }
+    void AddText(std::string_view text) {
+        for (char c : text) {
+            Add(static_cast<std::uint8_t>(c));
+        }
+    }
+    [[nodiscard]] std::span<const std::byte> Bytes() const { return {bytes_.data(), size_}; }
+
+    // The longest run is a boxed primitive's record with a class name of at most this
+    // many bytes: 1 + 4 + 1 + 15 + 4 + 1 + 7 + 2 bytes.
+    static constexpr std::size_t kMaxBoxedName = 15;
+
+private:
+    std::array<std::byte, 40> bytes_{};
+    std::size_t size_ = 0;
+};
+
 class GraphWriter {
 public:
-    SerialResult<std::vector<std::byte>> Run(const Value& root);
+    explicit GraphWriter(BinaryWriter& out) : out_(out) {}
+    SerialStatus Run(const Value& root);
 
 private:
     SerialStatus WriteRoot(const Value& root);
+    SerialStatus WriteBoxedPrimitive(const PrimitiveValue& value, std::int32_t id);
     SerialStatus WriteNode(const Value& node, std::int32_t id);
     SerialStatus WriteRecord(const ClassRecord& record, std::int32_t id);
     SerialStatus WriteRecordMetadata(const ClassRecord& record, std::int32_t id,
@@ -151,13 +210,17 @@ private:
     SerialResult<std::int32_t> LibraryId(const std::string& libraryName);
     SerialResult<std::int32_t> NewId();
 
-    BinaryWriter out_;
+    BinaryWriter& out_;
     std::int32_t nextId_ = kRootId;
     std::unordered_map<const void*, std::int32_t> nodeIds_;
     std::unordered_map<std::string, std::int32_t> stringIds_;
     std::unordered_map<std::string, std::int32_t> libraryIds_;
-    std::map<std::pair<std::string, std::string>, ClassLayout> layouts_;
-    std::deque<std::pair<Value, std::int32_t>> pending_;
+    // The first layout written for each (class, library) pair; a graph has few classes.
+    std::vector<ClassLayout> layouts_;
+    // Nodes met but not yet written, in the order they were met; `nextPending_` is the
+    // next to write.
+    std::vector<std::pair<Value, std::int32_t>> pending_;
+    std::size_t nextPending_ = 0;
 };
 
 SerialResult<std::int32_t> GraphWriter::NewId() {
@@ -194,27 +257,30 @@ SerialResult<std::int32_t> GraphWriter::LibraryId(const std::string& libraryName
     return id;
 }
 
-SerialResult<std::vector<std::byte>> GraphWriter::Run(const Value& root) {
+SerialStatus GraphWriter::Run(const Value& root) {
     if (auto acyclic = CheckAcyclic(root); !acyclic) {
         return acyclic.Error();
     }
-    out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::SerializedStreamHeader));
-    out_.WriteInt32(kRootId);
-    out_.WriteInt32(kHeaderId);
-    out_.WriteInt32(1);  // major version
-    out_.WriteInt32(0);  // minor version
+    // One append for the fixed header: the writer grows once instead of byte by byte.
+    ByteRun header;
+    header.Add(static_cast<std::uint8_t>(RecordType::SerializedStreamHeader));
+    header.AddInt32(kRootId);
+    header.AddInt32(kHeaderId);
+    header.AddInt32(1);  // major version
+    header.AddInt32(0);  // minor version
+    out_.WriteBytes(header.Bytes());
     if (auto written = WriteRoot(root); !written) {
         return written.Error();
     }
-    while (!pending_.empty()) {
-        auto [node, id] = std::move(pending_.front());
-        pending_.pop_front();
+    while (nextPending_ < pending_.size()) {
+        // Writing a node may add to the list: take the entry out before it moves.
+        auto [node, id] = std::move(pending_[nextPending_++]);
         if (auto written = WriteNode(node, id); !written) {
             return written.Error();
         }
     }
     out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::MessageEnd));
-    return out_.TakeBytes();
+    return {};
 }
 
 SerialStatus GraphWriter::WriteRoot(const Value& root) {
@@ -223,16 +289,45 @@ SerialStatus GraphWriter::WriteRoot(const Value& root) {
         case Value::Kind::Null:
             return SerialError{"cannot write a graph whose root is null"};
         case Value::Kind::Primitive:
-            return WriteNode(BoxPrimitive(*root.AsPrimitive()), id);
+            return WriteBoxedPrimitive(*root.AsPrimitive(), id);
         case Value::Kind::String:
             stringIds_.emplace(*root.AsString(), id);
             out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::BinaryObjectString));
             out_.WriteInt32(id);
             return WriteText(*root.AsString(), "a string");
         default:
-            nodeIds_.emplace(root.NodeIdentity(), id);
+            // Only a child node can refer back to the root.
+            if (HasChildNodes(root)) {
+                nodeIds_.emplace(root.NodeIdentity(), id);
+            }
             return WriteNode(root, id);
     }
+}
+
+// The bytes WriteRecord gives the box of BoxPrimitive (a system record with the one
+// primitive member "m_value"), without building the box.
+SerialStatus GraphWriter::WriteBoxedPrimitive(const PrimitiveValue& value, std::int32_t id) {
+    const PrimitiveType type = TypeOf(value);
+    const std::string_view typeName = PrimitiveTypeName(type);
+    constexpr std::string_view kSystem = "System.";
+    if (kSystem.size() + typeName.size() > ByteRun::kMaxBoxedName) {
+        return SerialError{"cannot write a boxed " + std::string(typeName) +
+                           ": its name is too long"};
+    }
+    ByteRun box;
+    box.Add(static_cast<std::uint8_t>(RecordType::SystemClassWithMembersAndTypes));
+    box.AddInt32(id);
+    // A primitive's name is short: its length prefix is one byte.
+    box.Add(static_cast<std::uint8_t>(kSystem.size() + typeName.size()));
+    box.AddText(kSystem);
+    box.AddText(typeName);
+    box.AddInt32(1);
+    box.Add(static_cast<std::uint8_t>(kBoxedMember.size()));
+    box.AddText(kBoxedMember);
+    box.Add(static_cast<std::uint8_t>(BinaryType::Primitive));
+    box.Add(static_cast<std::uint8_t>(type));
+    out_.WriteBytes(box.Bytes());
+    return WritePrimitive(out_, value);
 }
 
 SerialStatus GraphWriter::WriteNode(const Value& node, std::int32_t id) {
@@ -252,42 +347,40 @@ SerialStatus GraphWriter::WriteRecord(const ClassRecord& record, std::int32_t id
     if (auto counted = CheckCount(record.members.size(), "record " + record.className); !counted) {
         return counted;
     }
-    std::set<std::string_view> names;
-    for (const Member& member : record.members) {
-        if (!names.insert(member.name).second) {
-            return SerialError{"cannot write record " + record.className + ": member '" +
-                               member.name + "' appears twice"};
-        }
+    if (const Member* twice = DuplicateMember(record)) {
+        return SerialError{"cannot write record " + record.className + ": member '" + twice->name +
+                           "' appears twice"};
     }
-    auto known = layouts_.find({record.className, record.libraryName});
-    bool reuse = known != layouts_.end() && known->second.names.size() == record.members.size();
+    auto known = std::find_if(layouts_.begin(), layouts_.end(), [&record](const ClassLayout& l) {
+        return l.first->className == record.className && l.first->libraryName == record.libraryName;
+    });
+    bool reuse = known != layouts_.end() && known->first->members.size() == record.members.size();
     for (std::size_t i = 0; reuse && i < record.members.size(); ++i) {
-        reuse = known->second.names[i] == record.members[i].name &&
-                Fits(known->second.types[i], record.members[i].value);
+        reuse = known->first->members[i].name == record.members[i].name &&
+                Fits(known->types[i], record.members[i].value);
     }
-    std::vector<MemberType> types;
+    std::vector<MemberType> ownTypes;
+    const std::vector<MemberType>* types = &ownTypes;
     if (reuse) {
         out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::ClassWithId));
         out_.WriteInt32(id);
-        out_.WriteInt32(known->second.id);
-        types = known->second.types;
+        out_.WriteInt32(known->id);
+        types = &known->types;
     } else {
+        ownTypes.reserve(record.members.size());
         for (const Member& member : record.members) {
-            types.push_back(TypeFor(member.value));
+            ownTypes.push_back(TypeFor(member.value));
         }
-        if (auto written = WriteRecordMetadata(record, id, types); !written) {
+        if (auto written = WriteRecordMetadata(record, id, ownTypes); !written) {
             return written;
         }
         if (known == layouts_.end()) {
-            ClassLayout layout{id, {}, types};
-            for (const Member& member : record.members) {
-                layout.names.push_back(member.name);
-            }
-            layouts_.emplace(std::pair{record.className, record.libraryName}, std::move(layout));
+            layouts_.push_back(ClassLayout{&record, id, std::move(ownTypes)});
+            types = &layouts_.back().types;
         }
     }
     for (std::size_t i = 0; i < record.members.size(); ++i) {
-        if (auto written = WriteSlot(types[i], record.members[i].value); !written) {
+        if (auto written = WriteSlot((*types)[i], record.members[i].value); !written) {
             return SerialError{"cannot write member '" + record.members[i].name + "' of record " +
                                record.className + ": " + written.Error().what};
         }
@@ -483,7 +576,15 @@ SerialStatus GraphWriter::WriteObjectArray(const ObjectArray& array, std::int32_
 }  // namespace
 
 SerialResult<std::vector<std::byte>> WriteGraph(const Value& root) {
-    return GraphWriter().Run(root);
+    BinaryWriter out;
+    if (auto written = GraphWriter(out).Run(root); !written) {
+        return written.Error();
+    }
+    return out.TakeBytes();
+}
+
+SerialStatus WriteGraph(const Value& root, BinaryWriter& out) {
+    return GraphWriter(out).Run(root);
 }
 
 }  // namespace engine::nrbf

@@ -34,11 +34,15 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/serialization/BinaryWriter.h"
 #include "engine/serialization/SerialResult.h"
 #include "engine/serialization/nrbf/Value.h"
 
 namespace engine::nrbf {
 
 [[nodiscard]] SerialResult<std::vector<std::byte>> WriteGraph(const Value& root);
+// The same stream, appended to `out` (so a caller that frames it saves a copy). On a
+// failure `out` holds part of a stream and is to be discarded.
+[[nodiscard]] SerialStatus WriteGraph(const Value& root, BinaryWriter& out);
 
 }  // namespace engine::nrbf

@@ -9,13 +9,13 @@ namespace {
 
 constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1[[";
 constexpr std::string_view kListSuffix = "]]";
-constexpr std::string_view kBoxedMember = "m_value";
 
 template <std::size_t N>
 Value MakeFloatRecord(std::string className, std::string libraryName,
                       const std::array<std::string_view, N>& names,
                       const std::array<float, N>& values) {
     auto record = MakeRecord(std::move(className), std::move(libraryName));
+    record->members.reserve(N);
     for (std::size_t i = 0; i < N; ++i) {
         record->Add(std::string(names[i]), Value::Of(values[i]));
     }

@@ -93,6 +93,9 @@ inline constexpr std::string_view kFloatColorClass = "Engine.Storage.FloatColor"
 // The elements of any array value, as values; fails for a value that is not an array.
 [[nodiscard]] SerialResult<std::vector<Value>> ArrayItems(const Value& array);
 
+// The one member of a boxed primitive.
+inline constexpr std::string_view kBoxedMember = "m_value";
+
 // A primitive as the runtime boxes it: record "System.<TypeName>" {m_value}, no library.
 [[nodiscard]] Value BoxPrimitive(const PrimitiveValue& value);
 

@@ -58,7 +58,8 @@ const ComponentReflectionDescriptor& ComponentSavedSerializer::AquireDescriptor(
     for (const engine::TypeDescription* level = &type; level != nullptr;
          level = level->Base(), ++depth) {
         auto visible = [depth](std::uint32_t flags) {
-            return depth == 0 || (flags & engine::kPrivate) == 0;
+            return (flags & engine::kNotStored) == 0 &&
+                   (depth == 0 || (flags & engine::kPrivate) == 0);
         };
         for (const auto& field : level->OwnFields()) {
             if ((field.flags & engine::kSaved) != 0 && visible(field.flags)) {

@@ -8,7 +8,8 @@
 // Stored members are those registered with kSaved: the fields first, then the
 // properties; each group the component type's own members in declaration
 // order, then those of its bases, nearest base first. A base's member flagged
-// kPrivate is left out (only the declaring type itself writes it).
+// kPrivate is left out (only the declaring type itself writes it), and so is
+// every member marked kNotStored.
 
 #include <cstddef>
 #include <span>
@@ -43,7 +44,8 @@ public:
     ComponentSavedSerializer() = delete;
 
     // The payload bytes; empty for a component that is not ISaved. A member
-    // whose value cannot be written is an error naming it.
+    // whose value cannot be written (or cannot be stored at all) is an error
+    // naming it and the component, and no payload is made.
     [[nodiscard]] static engine::SerialResult<std::vector<std::byte>> SerializeComponent(
         engine::Component& component);
     // Applies payload bytes (nothing for a component that is not ISaved).

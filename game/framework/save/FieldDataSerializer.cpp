@@ -102,24 +102,24 @@ SerialResult<std::vector<std::byte>> FieldDataSerializer::SerializeObject(const 
         chunk.push_back(std::byte{0});
         return chunk;
     }
-    if (!engine::IsStorable(type) && !Surrogates::HaveSurrogate(type)) {
-        engine::Debug::LogError("No serialization handler was found for nonSerializable type: " +
-                                ShortTypeName(type));
-        chunk.push_back(std::byte{0});
-        return chunk;
+    if (!Surrogates::HaveSurrogate(type)) {
+        // Writing "no value" for it would lose the member while the save succeeds.
+        if (auto storable = engine::CheckStorable(type); !storable) {
+            return SerialError{"No serialization handler was found for nonSerializable type: " +
+                               ShortTypeName(type) + " (" + storable.Error().what + ")"};
+        }
     }
     auto stored = StoredForm(type, value);
     if (!stored) {
         return stored.Error();
     }
-    auto bytes = engine::nrbf::WriteGraph(stored.Value());
-    if (!bytes) {
-        return bytes.Error();
+    // The flag, then the stream written straight after it.
+    engine::BinaryWriter out;
+    out.WriteUInt8(1);
+    if (auto written = engine::nrbf::WriteGraph(stored.Value(), out); !written) {
+        return written.Error();
     }
-    chunk.reserve(bytes.Value().size() + 1);
-    chunk.push_back(std::byte{1});
-    chunk.insert(chunk.end(), bytes.Value().begin(), bytes.Value().end());
-    return chunk;
+    return out.TakeBytes();
 }
 
 SerialStatus FieldDataSerializer::DeserealizeChunk(const ValueType& type,

@@ -6,10 +6,11 @@
 // at the top go through the surrogates; everything else through the
 // reflection's stored forms (engine/assets/GraphFields.h).
 //
-// A value of a type that cannot be stored (a reference to a scene object or
-// an asset) is written as flag 0 after the error "No serialization handler
-// was found for nonSerializable type: " and the type's short name; an empty
-// reference is simply flag 0, without an error.
+// An empty reference is flag 0. Any other value of a type that cannot be
+// stored (a reference to a scene object or an asset, or a record holding one
+// in a field not marked kNotStored) is the error "No serialization handler
+// was found for nonSerializable type: " with the type's short name and the
+// field to blame; nothing is written for it.
 
 #include <cstddef>
 #include <span>
@@ -28,7 +29,7 @@ public:
     FieldDataSerializer() = delete;
 
     // The chunk (flag and value) for `value`, an object of `type`. Fails when
-    // the value holds something that cannot be stored inside a storable type.
+    // the value cannot be stored (see above).
     [[nodiscard]] static engine::SerialResult<std::vector<std::byte>> SerializeObject(
         const engine::ValueType& type, const void* value);
 

@@ -1,12 +1,17 @@
 #include "game/framework/save/SerializationGate.h"
 
+#include <algorithm>
 #include <exception>
+#include <limits>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "game/framework/core/Utils.h"
 #include "game/framework/save/ComponentSerializer.h"
@@ -41,11 +46,13 @@ bool ReadEntry(engine::BinaryReader& reader, Entry& entry) {
            reader.ReadBool(entry.enabled) && reader.ReadString(entry.data);
 }
 
-void WriteEntry(engine::BinaryWriter& writer, const Entry& entry) {
-    (void)writer.WriteString(entry.objectName);
-    (void)writer.WriteString(entry.type);
-    writer.WriteBool(entry.enabled);
-    (void)writer.WriteString(entry.data);
+// Views rather than an Entry: the data is a whole component text, not worth a copy.
+void WriteEntry(engine::BinaryWriter& writer, std::string_view objectName, std::string_view type,
+                bool enabled, std::string_view data) {
+    (void)writer.WriteString(objectName);
+    (void)writer.WriteString(type);
+    writer.WriteBool(enabled);
+    (void)writer.WriteString(data);
 }
 
 engine::SerialResult<std::int32_t> ReadCount(engine::BinaryReader& reader) {
@@ -104,6 +111,17 @@ void Collect(engine::GameObject& object, const engine::GameObject& gateObject,
     }
 }
 
+// Every gate of the scene, inactive objects included, in hierarchy order.
+std::vector<SerializationGate*> GatesOfScene(const engine::Scene* scene) {
+    std::vector<SerializationGate*> gates;
+    if (scene != nullptr) {
+        for (engine::GameObject* root : scene->GetRootGameObjects()) {
+            root->GetComponentsInChildren(gates, true);
+        }
+    }
+    return gates;
+}
+
 }  // namespace
 
 void SerializationGate::Awake() {
@@ -113,11 +131,27 @@ void SerializationGate::Awake() {
     CollectComponents();
 }
 
-std::int32_t SerializationGate::NextRuntimeId() {
-    // Far above any id a level is authored with, so a gate made while playing
-    // never takes the id of a level's gate, nor another such gate's.
-    static std::int32_t next = kFirstRuntimeId;
-    return next++;
+std::int32_t SerializationGate::NextRuntimeId() const {
+    const engine::Scene* scene = GetGameObject().GetScene();
+    constexpr std::int32_t kBlocks =
+        (std::numeric_limits<std::int32_t>::max() - kFirstRuntimeId) / kRuntimeIdsPerScene;
+    const std::int32_t block = scene != nullptr ? (scene->BuildIndex() + 1) % kBlocks : 0;
+    const std::int32_t first = kFirstRuntimeId + block * kRuntimeIdsPerScene;
+    const std::int32_t last = first + kRuntimeIdsPerScene - 1;
+    // Past any id taken in the block, so that no two gates of the scene share one.
+    std::int32_t next = first;
+    for (const SerializationGate* gate : GatesOfScene(scene)) {
+        if (gate != this && gate->myID >= first && gate->myID <= last) {
+            next = std::max(next, gate->myID + 1);
+        }
+    }
+    if (next > last) {
+        engine::Debug::LogWarningFormat(
+            "{0}: every run-time save id of scene {1} is taken; the gate shares the last one",
+            GetGameObject().Name(), scene != nullptr ? scene->Name() : std::string());
+        next = last;
+    }
+    return next;
 }
 
 void SerializationGate::CollectComponents() {
@@ -131,7 +165,7 @@ SerialStatus SerializationGate::SerializeInstance(engine::BinaryWriter& writer) 
         engine::Component* component = ref.Get();
         if (component == nullptr) {
             // Destroyed since it was collected: an entry no restore can match.
-            WriteEntry(writer, Entry{});
+            WriteEntry(writer, {}, {}, false, {});
             continue;
         }
         auto text = ComponentSerializer::SerializeComponentToString(*component);
@@ -139,10 +173,11 @@ SerialStatus SerializationGate::SerializeInstance(engine::BinaryWriter& writer) 
             return text.Error();
         }
         const bool onGate = &component->GetGameObject() == &GetGameObject();
+        const std::optional<std::string>& data = text.Value();
         WriteEntry(writer,
-                   Entry{onGate ? std::string(PrefabRoot) : component->GetGameObject().Name(),
-                         ComponentSerializer::TypeText(*component), EnabledSwitch(*component),
-                         text.Value().value_or(std::string())});
+                   onGate ? PrefabRoot : std::string_view(component->GetGameObject().Name()),
+                   ComponentSerializer::TypeText(*component), EnabledSwitch(*component),
+                   data ? std::string_view(*data) : std::string_view());
     }
     return {};
 }

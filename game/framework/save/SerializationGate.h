@@ -28,9 +28,14 @@ public:
     static constexpr std::string_view PrefabRoot = "PrefabRoot";
 
     // The save id authored with the level. A gate that has none (-1) when it
-    // is created gets a run-time id of its own, from kFirstRuntimeId up.
+    // wakes gets a run-time id of its own, from kFirstRuntimeId up: the next
+    // free one of its scene's block (kRuntimeIdsPerScene ids for each build
+    // index; scenes made in code share the first block). The ids hang on the
+    // scene's gates alone, so the same scene load makes the same gates with
+    // the same ids in any world, and a reopened level's checkpoint finds them.
     std::int32_t myID = -1;
     static constexpr std::int32_t kFirstRuntimeId = 1 << 30;
+    static constexpr std::int32_t kRuntimeIdsPerScene = 1 << 16;
     // A gate with this set is never written.
     bool DontSerialize = false;
     // The gate's checkpoint components, in collection order; built at run time.
@@ -68,5 +73,5 @@ protected:
     void Awake() override;
 
 private:
-    static std::int32_t NextRuntimeId();
+    [[nodiscard]] std::int32_t NextRuntimeId() const;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/serialization/nrbf/Shapes.h"
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -18,17 +19,21 @@ std::map<const engine::ValueType*, std::shared_ptr<const AbstractSurrogateBase>>
     return table;
 }
 
-// The members of a shared float record, taken into the surrogate's record.
-void TakeMembers(const Value& shape, ClassRecord& info) {
-    for (const auto& member : shape.AsRecord()->members) {
-        info.Add(member.name, member.value);
+// Float members in the order and with the names of the shared float records
+// (engine/serialization/nrbf/Shapes.h), added straight to the surrogate's record.
+template <std::size_t N>
+void AddFloats(ClassRecord& info, const std::array<const char*, N>& names,
+               const std::array<float, N>& values) {
+    info.members.reserve(info.members.size() + N);
+    for (std::size_t i = 0; i < N; ++i) {
+        info.Add(names[i], Value::Of(values[i]));
     }
 }
 
 }  // namespace
 
 void Vector3Surrogate::FromObjectToInfo(const engine::Vector3& value, ClassRecord& info) const {
-    TakeMembers(engine::nrbf::MakeFloat3({value.x, value.y, value.z}), info);
+    AddFloats<3>(info, {"x", "y", "z"}, {value.x, value.y, value.z});
 }
 
 SerialStatus Vector3Surrogate::FromInfoToObject(engine::Vector3& value, const Value& info) const {
@@ -42,7 +47,7 @@ SerialStatus Vector3Surrogate::FromInfoToObject(engine::Vector3& value, const Va
 
 void QuaternionSurrogate::FromObjectToInfo(const engine::Quaternion& value,
                                            ClassRecord& info) const {
-    TakeMembers(engine::nrbf::MakeFloat4({value.x, value.y, value.z, value.w}), info);
+    AddFloats<4>(info, {"x", "y", "z", "w"}, {value.x, value.y, value.z, value.w});
 }
 
 SerialStatus QuaternionSurrogate::FromInfoToObject(engine::Quaternion& value,
@@ -56,7 +61,7 @@ SerialStatus QuaternionSurrogate::FromInfoToObject(engine::Quaternion& value,
 }
 
 void ColorSurrogate::FromObjectToInfo(const engine::Color& value, ClassRecord& info) const {
-    TakeMembers(engine::nrbf::MakeFloatColor({value.r, value.g, value.b, value.a}), info);
+    AddFloats<4>(info, {"r", "g", "b", "a"}, {value.r, value.g, value.b, value.a});
 }
 
 SerialStatus ColorSurrogate::FromInfoToObject(engine::Color& value, const Value& info) const {

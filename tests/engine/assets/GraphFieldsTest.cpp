@@ -71,6 +71,13 @@ struct Chain {
     Ref<Holder> anchor;
 };
 
+// A stored record with a reference kept for the run only.
+struct Escort {
+    std::int32_t count = 0;
+    Ref<Holder> leader;
+    std::vector<Ref<Holder>> followers;
+};
+
 const bool kRegistered = [] {
     RegisterType<Item>("Test.Graph.Item")
         .Field("Key", &Item::key, kSaved)
@@ -108,6 +115,10 @@ const bool kRegistered = [] {
     RegisterType<Chain>("Test.Graph.Chain")
         .Field("links", &Chain::links, kSaved)
         .Field("anchor", &Chain::anchor, kSaved);
+    RegisterType<Escort>("Test.Graph.Escort")
+        .Field("count", &Escort::count, kSaved)
+        .Field("leader", &Escort::leader, kAuthored | kNotStored)
+        .Field("followers", &Escort::followers, kNotStored);
     return true;
 }();
 
@@ -300,6 +311,35 @@ TEST(GraphFields, ReferencesCannotBeStored) {
     ASSERT_FALSE(written.Ok());
     EXPECT_NE(written.Error().Message().find("member 'holder'"), std::string::npos)
         << written.Error().Message();
+}
+
+TEST(GraphFields, FieldsMarkedNotStoredAreLeftOutOfEveryStoredForm) {
+    EXPECT_TRUE(IsStorable(ValueTypeOf<Escort>()));
+    EXPECT_TRUE(CheckStorable(ValueTypeOf<std::vector<Escort>>()).Ok());
+    auto chain = CheckStorable(ValueTypeOf<std::vector<Chain>>());
+    ASSERT_FALSE(chain.Ok());
+    EXPECT_NE(chain.Error().Message().find("field 'anchor' of Test.Graph.Chain"), std::string::npos)
+        << chain.Error().Message();
+
+    Escort escort;
+    escort.count = 3;
+    escort.followers.resize(2);
+    for (std::uint32_t filter : {std::uint32_t{kSaved}, std::uint32_t{0}}) {
+        SCOPED_TRACE(filter);
+        GraphWriteOptions writeOptions;
+        writeOptions.fieldFilter = filter;
+        auto stored = ToGraphValue(ValueTypeOf<Escort>(), &escort, writeOptions);
+        ASSERT_TRUE(stored.Ok()) << stored.Error().Message();
+        const nrbf::ClassRecord& record = *stored.Value().AsRecord();
+        ASSERT_EQ(record.members.size(), 1u);
+        EXPECT_EQ(record.members[0].name, "count");
+
+        Escort read;
+        GraphReadOptions readOptions;
+        readOptions.fieldFilter = filter;
+        ASSERT_TRUE(FromGraphValue(ValueTypeOf<Escort>(), stored.Value(), &read, readOptions).Ok());
+        EXPECT_EQ(read.count, 3);
+    }
 }
 
 TEST(GraphFields, BytesAreBytePrimitivesAloneAndInSequences) {
