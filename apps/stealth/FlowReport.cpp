@@ -147,9 +147,11 @@ std::string FlowReport::Translate(std::string_view message) const {
         }
         return {};
     }
-    if (message.starts_with("The scene ") && message.find(" could not be loaded") != npos) {
-        return UpTo(message.substr(10), " ") +
-               " could not be loaded: the game falls back to the main menu.";
+    if (message.starts_with("The scene ") && message.find(" could not be loaded; ") != npos) {
+        const std::string scene = UpTo(message.substr(10), " ");
+        return message.ends_with("the game goes back to the main menu")
+                   ? scene + " could not be loaded: the game falls back to the main menu."
+                   : scene + " could not be loaded: the open scenes stay as they were.";
     }
     if (message.starts_with("Level driver: ") &&
         message.find("already ending") != std::string_view::npos) {
