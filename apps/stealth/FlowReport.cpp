@@ -23,6 +23,18 @@ std::string UpTo(std::string_view text, std::string_view end) {
     return std::string(text.substr(0, std::min(text.find(end), text.size())));
 }
 
+// `text` cut to `limit` bytes without splitting a UTF-8 character.
+std::string Cut(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return std::string(text);
+    }
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return std::string(text.substr(0, end)) + "...";
+}
+
 }  // namespace
 
 std::string LoadedSceneNames(const engine::World& world) {
@@ -42,16 +54,28 @@ FlowReport::~FlowReport() {
 }
 
 void FlowReport::Write(const engine::LogEntry& entry) {
-    if (entry.level == engine::LogLevel::Warning) {
-        warnings_.push_back(entry.message);
-    } else if (entry.level == engine::LogLevel::Error) {
-        ++errors_;
-        warnings_.push_back("error: " + entry.message);
+    const bool error = entry.level == engine::LogLevel::Error;
+    if (error || entry.level == engine::LogLevel::Warning) {
+        // The count of a repeated message stands for the entries held back.
+        const std::size_t count = entry.repeats > 0 ? entry.repeats : 1;
+        (error ? errors_ : warnings_) += count;
+        if (shownWarnings_.size() < kMaxWarningsShown) {
+            shownWarnings_.push_back(Cut((error ? "error: " : "") + entry.message, kMaxLineBytes));
+            shownCount_ += count;
+        }
+    }
+    if (entry.repeats > 0) {
+        return;  // a moment is told once
     }
     std::string text = Translate(entry.message);
-    if (!text.empty()) {
-        moments_.push_back({world_.GetClock().UnscaledTime(), std::move(text)});
+    if (text.empty()) {
+        return;
     }
+    if (moments_.size() >= kMaxMoments) {
+        ++momentsLeftOut_;
+        return;
+    }
+    moments_.push_back({world_.GetClock().UnscaledTime(), Cut(text, kMaxLineBytes)});
 }
 
 std::string FlowReport::TranslateSceneChange(std::string_view step) const {
@@ -85,6 +109,7 @@ std::string FlowReport::TranslateSceneChange(std::string_view step) const {
 }
 
 std::string FlowReport::Translate(std::string_view message) const {
+    constexpr auto npos = std::string_view::npos;
     if (message.starts_with(kSceneChange)) {
         return TranslateSceneChange(After(message, kSceneChange));
     }
@@ -102,8 +127,8 @@ std::string FlowReport::Translate(std::string_view message) const {
         {"Mission: failed", "The mission has failed."},
         {"You Win!", "The level is won: progress recorded, its checkpoint deleted."},
         {"You Lost!", "The level is lost."},
-        {"Show Win", "The win panel comes up."},
-        {"Show Lose", "The lose panel comes up."},
+        {"Show Win", "The win panel is asked for."},
+        {"Show Lose", "The lose panel is asked for."},
         {"Save manager: checkpoint", "A checkpoint was written."},
         {"Attempted to load another scene",
          "A second scene change was asked for while one ran; it was dropped."},
@@ -112,6 +137,21 @@ std::string FlowReport::Translate(std::string_view message) const {
         if (message.starts_with(rule.starts)) {
             return std::string(rule.text);
         }
+    }
+    if (message.starts_with("Panels: ")) {
+        if (message.ends_with(" shown (the win panel)")) {
+            return "The win panel comes up.";
+        }
+        if (message.ends_with(" shown (the lose panel)")) {
+            return "The lose panel comes up.";
+        }
+        return {};
+    }
+    if (message.starts_with("The scene ") && message.find(" could not be loaded; ") != npos) {
+        const std::string scene = UpTo(message.substr(10), " ");
+        return message.ends_with("the game goes back to the main menu")
+                   ? scene + " could not be loaded: the game falls back to the main menu."
+                   : scene + " could not be loaded: the open scenes stay as they were.";
     }
     if (message.starts_with("Level driver: ") &&
         message.find("already ending") != std::string_view::npos) {
@@ -131,16 +171,18 @@ void FlowReport::Print(std::FILE* out) const {
     for (const Moment& moment : moments_) {
         std::fprintf(out, "  %6.1f s  %s\n", moment.time, moment.text.c_str());
     }
-    const std::string scenes = LoadedSceneNames(world_);
+    if (momentsLeftOut_ > 0) {
+        std::fprintf(out, "  ... and %zu more moments\n", momentsLeftOut_);
+    }
+    const std::string scenes = Cut(LoadedSceneNames(world_), kMaxLineBytes);
     std::fprintf(out, "In the end, after %.1f s: %s open; %zu warning(s), %zu error(s).\n",
                  world_.GetClock().UnscaledTime(), scenes.empty() ? "no scene" : scenes.c_str(),
-                 warnings_.size() - errors_, errors_);
-    const std::size_t shown = std::min<std::size_t>(warnings_.size(), 8);
-    for (std::size_t i = 0; i < shown; ++i) {
-        std::fprintf(out, "  - %s\n", warnings_[i].c_str());
+                 warnings_, errors_);
+    for (const std::string& warning : shownWarnings_) {
+        std::fprintf(out, "  - %s\n", warning.c_str());
     }
-    if (shown < warnings_.size()) {
-        std::fprintf(out, "  - ... and %zu more\n", warnings_.size() - shown);
+    if (const std::size_t all = warnings_ + errors_; all > shownCount_) {
+        std::fprintf(out, "  - ... and %zu more\n", all - shownCount_);
     }
 }
 

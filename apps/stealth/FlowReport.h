@@ -18,13 +18,19 @@ namespace stealth {
 // words, what happened: the scenes the game went through, the loading
 // screen, pauses, the level's end, warnings and errors. It reads the debug
 // lines the game writes at each step, so it sees them at every console
-// level.
+// level. What it keeps is bounded: the first kMaxMoments moments and the
+// first kMaxWarningsShown warnings and errors, each cut to kMaxLineBytes;
+// the rest is counted.
 class FlowReport final : public engine::LogSink {
 public:
     explicit FlowReport(const engine::World& world);
     ~FlowReport() override;
     FlowReport(const FlowReport&) = delete;
     FlowReport& operator=(const FlowReport&) = delete;
+
+    static constexpr std::size_t kMaxMoments = 100;
+    static constexpr std::size_t kMaxWarningsShown = 8;
+    static constexpr std::size_t kMaxLineBytes = 300;
 
     void Write(const engine::LogEntry& entry) override;
 
@@ -41,7 +47,10 @@ private:
 
     const engine::World& world_;
     std::vector<Moment> moments_;
-    std::vector<std::string> warnings_;
+    std::size_t momentsLeftOut_ = 0;
+    std::vector<std::string> shownWarnings_;
+    std::size_t shownCount_ = 0;  // the entries the shown lines stand for
+    std::size_t warnings_ = 0;    // without the errors
     std::size_t errors_ = 0;
 };
 

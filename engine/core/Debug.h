@@ -10,7 +10,23 @@
 // Re-entrancy: an entry logged from inside LogSink::Write (on the same thread) goes to the
 // console sink only, so a sink that logs cannot recurse. A sink added while an entry is being
 // written receives entries from the next one on; a sink removed meanwhile gets nothing more.
+//
+// Length: a message longer than Debug::kMaxMessageBytes is cut there (at a UTF-8 character
+// boundary) and ends in " [... N bytes cut]".
+//
+// Repeats: a frame loop that calls Debug::EndFrame() after each frame gets a message repeated
+// frame after frame said once, with its count said later. A message is its level and its text
+// (after cutting). Its first entry is said, and so is every entry of it in that same frame
+// (distinct events of one frame may share a text). In later frames, while the message keeps
+// coming back within kRepeatWindowFrames frames of its last entry, its entries are held back and
+// counted; the count is said as one entry at the same level, "<text> (repeated N more times in M
+// frames)" with LogEntry::repeats = N, when the message has stayed away for kRepeatWindowFrames
+// frames, every kRepeatReportFrames frames while it goes on, and at FlushRepeats(). Without
+// EndFrame() calls every entry is said. At most kMaxTrackedMessages messages are followed; a new
+// one beyond them ends the run of the one seen least recently (its count is said first).
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -27,6 +43,9 @@ enum class LogLevel { Debug, Info, Warning, Error };
 struct LogEntry {
     LogLevel level;
     std::string message;
+    /// For the count of a repeated message (see Repeats above): how many entries of it were held
+    /// back and are told by this one. 0 for every other entry.
+    std::size_t repeats = 0;
 };
 
 /// Receives every entry logged while it is registered with Debug::AddSink().
@@ -40,6 +59,16 @@ public:
 class Debug {
 public:
     Debug() = delete;
+
+    /// Longest message kept whole, in bytes.
+    static constexpr std::size_t kMaxMessageBytes = 4096;
+    /// A repeated message continues its run while it comes back within this many frames (about a
+    /// quarter second at 30 frames a second): work done every other frame or on a fixed step
+    /// slower than the frame still repeats.
+    static constexpr std::uint64_t kRepeatWindowFrames = 8;
+    /// A run that goes on has its count said this often (10 s at 30 frames a second).
+    static constexpr std::uint64_t kRepeatReportFrames = 300;
+    static constexpr std::size_t kMaxTrackedMessages = 512;
 
     static void LogDebug(std::string_view message);
     static void Log(std::string_view message);
@@ -66,6 +95,13 @@ public:
     static void LogErrorFormat(std::string_view format, const Args&... args) {
         Write(LogLevel::Error, Format(format, args...));
     }
+
+    /// The end of a frame of the game's loop: ends the runs of repeated messages that stayed away
+    /// long enough, and says the counts that are due.
+    static void EndFrame();
+    /// Ends every run of repeated messages, saying the counts held back (at the end of a run of
+    /// the program, or of a test that marked frames).
+    static void FlushRepeats();
 
     /// Registers `sink` (once, however often it is added). Not owned: it must stay alive until
     /// RemoveSink() is called for it.

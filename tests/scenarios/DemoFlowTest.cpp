@@ -164,7 +164,7 @@ TEST(DemoFlow, AScriptedLossShowsTheLosePanelAndItsMenuButtonLeaves) {
     ASSERT_EQ(run.ExitCode(), 0);
     const int failed = run.Find("debug: Mission: failed");
     const int lost = run.Find("You Lost!", failed);
-    const int panel = run.Find("debug: Panels: LosePanel shown", lost);
+    const int panel = run.Find("debug: Panels: LosePanel shown (the lose panel)", lost);
     const int pressed = run.Find("debug: Host: presses the end panel's menu button", panel);
     const int exit = run.Find("debug: Level driver: exit to the main menu", pressed);
     ASSERT_GE(failed, 0);
@@ -180,6 +180,93 @@ TEST(DemoFlow, AScriptedLossShowsTheLosePanelAndItsMenuButtonLeaves) {
     const Strings back = IntoMainMenuFrom("110 1");
     EXPECT_EQ(Slice(sequence, kIntoLevel.size(), back.size() + 1), back);
     EXPECT_TRUE(run.Printed("stealth: ran 330 frames headless; scenes loaded: MainMenu"));
+}
+
+// A level ends once: the lose panel asked for while the brief panel fades in
+// comes once the player resumes, and its menu button still leaves.
+TEST(DemoFlow, TheLosePanelAskedForDuringAFadeStillComes) {
+    DataFolder data;
+    {
+        // The first press falls just before the lose panel is asked for, so
+        // that the request comes while the brief panel fades in.
+        std::ofstream script(data.Path() / "pause.json");
+        script << R"({"format": "stealth-input", "version": 1, "events": [
+            {"frame": 172, "type": "key", "key": "escape", "down": true},
+            {"frame": 173, "type": "key", "key": "escape", "down": false},
+            {"frame": 230, "type": "key", "key": "escape", "down": true},
+            {"frame": 231, "type": "key", "key": "escape", "down": false}]})";
+    }
+    const HostRun run(data, {"--frames", "400", "--press-start", "--press-menu", "--dev-end",
+                             "lose@1", "--input", (data.Path() / "pause.json").string()});
+    ASSERT_EQ(run.ExitCode(), 0);
+    const int brief = run.Find("debug: Level driver: brief (pause)");
+    const int asked = run.Find("Show Lose", brief);
+    const int briefShown = run.Find("debug: Panels: BriefPanel shown", asked);
+    const int resume = run.Find("debug: Level driver: resume", briefShown);
+    const int lose = run.Find("debug: Panels: LosePanel shown (the lose panel)", resume);
+    const int exit = run.Find("debug: Level driver: exit to the main menu", lose);
+    ASSERT_GE(brief, 0);
+    ASSERT_GT(asked, brief);
+    ASSERT_GT(briefShown, asked) << "the lose panel was asked for during the brief panel's fade";
+    ASSERT_GT(resume, briefShown);
+    EXPECT_GT(lose, resume);
+    EXPECT_GT(exit, lose);
+    EXPECT_TRUE(run.Printed("stealth: ran 400 frames headless; scenes loaded: MainMenu"));
+}
+
+// The run's account tells of a panel once it shows, not when it is asked
+// for: the lose panel waits behind the brief panel, which is never left.
+TEST(DemoFlow, TheAccountTellsOfTheLosePanelOnlyOnceItShows) {
+    DataFolder data;
+    {
+        std::ofstream script(data.Path() / "pause.json");
+        script << R"({"format": "stealth-input", "version": 1, "events": [
+            {"frame": 172, "type": "key", "key": "escape", "down": true},
+            {"frame": 173, "type": "key", "key": "escape", "down": false}]})";
+    }
+    const HostRun run(data, {"--frames", "400", "--press-start", "--dev-end", "lose@1", "--input",
+                             (data.Path() / "pause.json").string()});
+    ASSERT_EQ(run.ExitCode(), 0);
+    ASSERT_TRUE(run.Printed("Show Lose"));
+    ASSERT_FALSE(run.Printed("debug: Panels: LosePanel shown (the lose panel)"));
+    const int account = run.Find("What happened:");
+    ASSERT_GE(account, 0);
+    EXPECT_GT(run.FindEnding("The lose panel is asked for.", account), account);
+    EXPECT_LT(run.FindEnding("The lose panel comes up.", account), 0);
+}
+
+// However long the run, its account is bounded: the moments beyond the
+// first hundred are counted, not told.
+TEST(DemoFlow, TheAccountOfALongRunIsCapped) {
+    DataFolder data;
+    {
+        std::ofstream script(data.Path() / "pauses.json");
+        script << R"({"format": "stealth-input", "version": 1, "events": [)";
+        for (int i = 0; i < 70; ++i) {
+            const int frame = 90 + 30 * i;
+            for (int at : {frame, frame + 15}) {
+                script << (i == 0 && at == frame ? "" : ",") << R"({"frame": )" << at
+                       << R"(, "type": "key", "key": "escape", "down": true}, {"frame": )" << at + 1
+                       << R"(, "type": "key", "key": "escape", "down": false})";
+            }
+        }
+        script << "]}";
+    }
+    const HostRun run(data, {"--frames", "2300", "--press-start", "--input",
+                             (data.Path() / "pauses.json").string()});
+    ASSERT_EQ(run.ExitCode(), 0);
+    int briefs = 0;
+    for (int i = 0; i < run.LineCount(); ++i) {
+        briefs += run.Line(i) == "debug: Level driver: brief (pause)" ? 1 : 0;
+    }
+    EXPECT_EQ(briefs, 70) << "a pause a second apart is no repeat to hold back";
+    const int account = run.Find("What happened:");
+    const int end = run.FindStarting("In the end, after ", account);
+    ASSERT_GE(account, 0);
+    ASSERT_GT(end, account);
+    EXPECT_EQ(end - account - 2, 100) << "a hundred moments, then the count of the rest";
+    EXPECT_TRUE(run.Line(end - 1).starts_with("  ... and "));
+    EXPECT_TRUE(run.Line(end - 1).ends_with(" more moments"));
 }
 
 TEST(DemoFlow, ThePauseKeyPausesAndResumesTheLevel) {

@@ -31,9 +31,11 @@ std::string DataFolder::Read(const std::string& name) const {
     return text.str();
 }
 
-HostRun::HostRun(const DataFolder& data, const std::vector<std::string>& args) {
-    std::string command = Quoted(STEALTH_HOST_BINARY) + " --headless --log-level debug" +
-                          " --content " + Quoted(STEALTH_CONTENT_DIR) + " --data " +
+HostRun::HostRun(const DataFolder& data, const std::vector<std::string>& args,
+                 const std::filesystem::path& content) {
+    std::string command = "STEALTH_DATA_DIR=" + Quoted(data.Path().string()) + " " +
+                          Quoted(STEALTH_HOST_BINARY) + " --headless --log-level debug" +
+                          " --content " + Quoted(content.string()) + " --data " +
                           Quoted(data.Path().string());
     for (const std::string& arg : args) {
         command += " " + Quoted(arg);
@@ -76,6 +78,15 @@ int HostRun::Find(const std::string& line, int from) const {
 int HostRun::FindStarting(const std::string& prefix, int from) const {
     for (int i = from; i < static_cast<int>(lines_.size()); ++i) {
         if (lines_[static_cast<std::size_t>(i)].starts_with(prefix)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int HostRun::FindEnding(const std::string& suffix, int from) const {
+    for (int i = from; i < static_cast<int>(lines_.size()); ++i) {
+        if (lines_[static_cast<std::size_t>(i)].ends_with(suffix)) {
             return i;
         }
     }

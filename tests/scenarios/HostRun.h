@@ -31,9 +31,12 @@ struct SceneStep {
 
 class HostRun {
 public:
-    // Runs `stealth --headless --log-level debug --data DATA ARGS...` and
-    // waits for it to end.
-    HostRun(const DataFolder& data, const std::vector<std::string>& args);
+    // Runs `stealth --headless --log-level debug --content CONTENT --data
+    // DATA ARGS...` (CONTENT: the demo content unless given) and waits for it
+    // to end. STEALTH_DATA_DIR names DATA too, so that a run that ignored
+    // --data still keeps off the user's own folder.
+    HostRun(const DataFolder& data, const std::vector<std::string>& args,
+            const std::filesystem::path& content = STEALTH_CONTENT_DIR);
 
     [[nodiscard]] int ExitCode() const { return exitCode_; }
     [[nodiscard]] bool Printed(const std::string& line) const;
@@ -43,6 +46,13 @@ public:
     [[nodiscard]] int Find(const std::string& line, int from = 0) const;
     // The same for the first line beginning with `prefix`.
     [[nodiscard]] int FindStarting(const std::string& prefix, int from = 0) const;
+    // The same for the first line ending with `suffix`.
+    [[nodiscard]] int FindEnding(const std::string& suffix, int from = 0) const;
+    [[nodiscard]] int LineCount() const { return static_cast<int>(lines_.size()); }
+    // Line `index` (0 <= index < LineCount()).
+    [[nodiscard]] const std::string& Line(int index) const {
+        return lines_[static_cast<std::size_t>(index)];
+    }
 
 private:
     std::vector<std::string> lines_;

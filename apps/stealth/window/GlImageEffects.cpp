@@ -79,72 +79,96 @@ void GlImageEffects::Blur(float intensity, Surface& source, Surface& target) {
     pass(scratch_, target, 0.0f, spacing / static_cast<float>(source.height));
 }
 
-bool GlImageEffects::Apply(engine::ImageEffect& effect, Surface& source, Surface& target) {
-    const auto bindTarget = [&] {
-        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.Id());
-        glViewport(0, 0, target.width, target.height);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, source.color.Id());
-    };
-    if (auto* blur = dynamic_cast<engine::BlurPostProcess*>(&effect)) {
-        if (blur->Intensity() <= 0.0f) {
-            return false;
-        }
-        Blur(blur->Intensity(), source, target);
-        return true;
-    }
-    if (auto* overlay = dynamic_cast<engine::ScreenOverlay*>(&effect)) {
-        if (overlay->Intensity() <= 0.0f) {
-            return false;
-        }
-        const GLuint texture = textures_.Sample(overlay->OverlayTexture());
-        bindTarget();
-        GlProgram& program = *programs_.overlay;
-        program.Use();
-        program.Set("uSource", 0);
-        program.Set("uOverlay", 1);
-        program.Set("uMode", static_cast<int>(overlay->BlendMode()));
-        program.Set("uIntensity", overlay->Intensity());
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        DrawTriangle();
-        glActiveTexture(GL_TEXTURE0);
-        return true;
-    }
-    if (auto* tonemapping = dynamic_cast<engine::Tonemapping*>(&effect)) {
-        const engine::ColorLookupSettings lut = tonemapping->ColorLookup();
-        // A strip of n slices of n x n texels is n * n wide and n high.
-        if (!lut.enabled || !lut.texture || lut.texture->Height() < 2 ||
-            lut.texture->Width() != lut.texture->Height() * lut.texture->Height()) {
-            return false;
-        }
-        const GLuint texture = textures_.Sample(lut.texture);
-        bindTarget();
-        GlProgram& program = *programs_.grade;
-        program.Use();
-        program.Set("uSource", 0);
-        program.Set("uLut", 1);
-        program.Set("uSlices", static_cast<float>(lut.texture->Height()));
-        program.Set("uContribution", lut.contribution);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        DrawTriangle();
-        glActiveTexture(GL_TEXTURE0);
-        return true;
-    }
-    if (dynamic_cast<engine::Antialiasing*>(&effect) || dynamic_cast<engine::Bloom*>(&effect) ||
-        dynamic_cast<engine::Sharpen*>(&effect) || !effect.EffectMaterial()) {
+void GlImageEffects::BindTarget(const Surface& source, const Surface& target) const {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.Id());
+    glViewport(0, 0, target.width, target.height);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source.color.Id());
+}
+
+bool GlImageEffects::ApplyBlur(const engine::BlurPostProcess& blur, Surface& source,
+                               Surface& target) {
+    if (blur.Intensity() <= 0.0f) {
         return false;
     }
-    // Another effect: its material blended over the picture.
+    Blur(blur.Intensity(), source, target);
+    return true;
+}
+
+bool GlImageEffects::ApplyOverlay(const engine::ScreenOverlay& overlay, const Surface& source,
+                                  const Surface& target) {
+    if (overlay.Intensity() <= 0.0f) {
+        return false;
+    }
+    const GLuint texture = textures_.Sample(overlay.OverlayTexture());
+    BindTarget(source, target);
+    GlProgram& program = *programs_.overlay;
+    program.Use();
+    program.Set("uSource", 0);
+    program.Set("uOverlay", 1);
+    program.Set("uMode", static_cast<int>(overlay.BlendMode()));
+    program.Set("uIntensity", overlay.Intensity());
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    DrawTriangle();
+    glActiveTexture(GL_TEXTURE0);
+    return true;
+}
+
+bool GlImageEffects::ApplyTonemapping(const engine::Tonemapping& tonemapping, const Surface& source,
+                                      const Surface& target) {
+    const engine::ColorLookupSettings lut = tonemapping.ColorLookup();
+    // A strip of n slices of n x n texels is n * n wide and n high.
+    if (!lut.enabled || !lut.texture || lut.texture->Height() < 2 ||
+        lut.texture->Width() != lut.texture->Height() * lut.texture->Height()) {
+        return false;
+    }
+    const GLuint texture = textures_.Sample(lut.texture);
+    BindTarget(source, target);
+    GlProgram& program = *programs_.grade;
+    program.Use();
+    program.Set("uSource", 0);
+    program.Set("uLut", 1);
+    program.Set("uSlices", static_cast<float>(lut.texture->Height()));
+    program.Set("uContribution", lut.contribution);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    DrawTriangle();
+    glActiveTexture(GL_TEXTURE0);
+    return true;
+}
+
+bool GlImageEffects::ApplyMaterial(const engine::ImageEffect& effect, const Surface& source,
+                                   const Surface& target) {
+    if (!effect.EffectMaterial()) {
+        return false;
+    }
     const MaterialLook look = MaterialLook::Of(effect.EffectMaterial().get());
-    bindTarget();
+    BindTarget(source, target);
     Copy(source.color.Id(), engine::Color::White());
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, look.blend == BlendKind::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     Copy(textures_.Sample(look.texture), look.color);
     glDisable(GL_BLEND);
     return true;
+}
+
+bool GlImageEffects::Apply(engine::ImageEffect& effect, Surface& source, Surface& target) {
+    if (const auto* blur = dynamic_cast<const engine::BlurPostProcess*>(&effect)) {
+        return ApplyBlur(*blur, source, target);
+    }
+    if (const auto* overlay = dynamic_cast<const engine::ScreenOverlay*>(&effect)) {
+        return ApplyOverlay(*overlay, source, target);
+    }
+    if (const auto* tonemapping = dynamic_cast<const engine::Tonemapping*>(&effect)) {
+        return ApplyTonemapping(*tonemapping, source, target);
+    }
+    if (dynamic_cast<const engine::Antialiasing*>(&effect) ||
+        dynamic_cast<const engine::Bloom*>(&effect) ||
+        dynamic_cast<const engine::Sharpen*>(&effect)) {
+        return false;
+    }
+    return ApplyMaterial(effect, source, target);
 }
 
 void GlImageEffects::Finish(std::span<engine::ImageEffect* const> effects, GLuint target,

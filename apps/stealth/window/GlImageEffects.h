@@ -7,8 +7,11 @@
 #include "apps/stealth/window/GlTextureCache.h"
 
 namespace engine {
+class BlurPostProcess;
 class ImageEffect;
-}
+class ScreenOverlay;
+class Tonemapping;
+}  // namespace engine
 
 namespace stealth {
 
@@ -58,6 +61,17 @@ private:
     // Runs one effect from `source` into `target`; false when it left the
     // picture as it was (nothing drawn).
     bool Apply(engine::ImageEffect& effect, Surface& source, Surface& target);
+    // One function per kind of effect, with Apply's contract.
+    bool ApplyBlur(const engine::BlurPostProcess& blur, Surface& source, Surface& target);
+    bool ApplyOverlay(const engine::ScreenOverlay& overlay, const Surface& source,
+                      const Surface& target);
+    bool ApplyTonemapping(const engine::Tonemapping& tonemapping, const Surface& source,
+                          const Surface& target);
+    // Any other effect: its material over the picture; none, nothing drawn.
+    bool ApplyMaterial(const engine::ImageEffect& effect, const Surface& source,
+                       const Surface& target);
+    // Binds `target` for drawing with `source`'s picture on texture unit 0.
+    void BindTarget(const Surface& source, const Surface& target) const;
     void Blur(float intensity, Surface& source, Surface& target);
     void DrawTriangle() const;
 

@@ -177,10 +177,13 @@ int WindowHost::Run(engine::World& world, const RunOptions& options) {
             ok = PngFile::Write(options.screenshot, window_->ReadBackBuffer()) && ok;
         }
         window_->Present();
+        engine::Debug::EndFrame();
         const double took = std::chrono::duration<double>(Clock::now() - start).count();
         total += took;
         longest = std::max(longest, took);
     }
+    // A run is one stretch of marked frames: the counts it held back are said.
+    engine::Debug::FlushRepeats();
     if (record) {
         ok = SaveRecording(*input, options.record) && ok;
     }

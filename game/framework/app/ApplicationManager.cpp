@@ -305,12 +305,17 @@ engine::Routine ApplicationManager::LoadHeavySceneTask(std::string name, bool as
         co_await UnloadAllButLoading();
     }
     ClearTheLevel();
+    std::string opened = name;
     if (asynchronus) {
-        co_await OpenBehindLoadingScreen(name, continuing, characterStream);
+        bool loaded = false;
+        co_await OpenBehindLoadingScreen(name, continuing, characterStream, loaded);
+        if (!loaded) {
+            FallBackToMainMenu();
+            opened = MainMenuName;
+            continuing = false;
+        }
     } else {
-        (void)scenes.LoadScene(name, engine::LoadSceneMode::Single);
-        engine::SceneManager::ReleaseUnusedAssets();
-        LogStep(engine::Format("{0} loaded as the only scene", name));
+        LoadAsTheOnlyScene(name);
     }
     engine::Time::SetTimeScale(1.0f);
     LogStep("time scale 1");
@@ -319,7 +324,23 @@ engine::Routine ApplicationManager::LoadHeavySceneTask(std::string name, bool as
         Ostrel::GameSave::SaveManager::Save(false);
         LogStep("checkpoint of the new sub-scene requested");
     }
-    LogStep(engine::Format("done: {0}", name));
+    LogStep(engine::Format("done: {0}", opened));
+}
+
+void ApplicationManager::LoadAsTheOnlyScene(std::string_view name) {
+    if (engine::SceneManager::Current().LoadScene(name, engine::LoadSceneMode::Single) == nullptr) {
+        engine::Debug::LogErrorFormat("The scene {0} could not be loaded; the open scenes stay",
+                                      name);
+        return;
+    }
+    engine::SceneManager::ReleaseUnusedAssets();
+    LogStep(engine::Format("{0} loaded as the only scene", name));
+}
+
+void ApplicationManager::FallBackToMainMenu() {
+    IsLoading = false;
+    currentLevel().Reset();
+    LoadAsTheOnlyScene(MainMenuName);
 }
 
 double ApplicationManager::HoldTheGame() {
@@ -350,8 +371,12 @@ void ApplicationManager::ClearTheLevel() {
 }
 
 engine::Routine ApplicationManager::OpenBehindLoadingScreen(
-    std::string name, bool continuing, const std::vector<std::byte>& characterStream) {
-    co_await LoadLevelBehindLoadingScreen(name);
+    std::string name, bool continuing, const std::vector<std::byte>& characterStream,
+    bool& loaded) {
+    co_await LoadLevelBehindLoadingScreen(name, loaded);
+    if (!loaded) {
+        co_return;
+    }
     if (continuing) {
         RestoreCarriedOver(characterStream);
     }
@@ -417,20 +442,22 @@ engine::Routine ApplicationManager::UnloadAllButLoading() {
     LogStep("unused assets released");
 }
 
-engine::Routine ApplicationManager::LoadLevelBehindLoadingScreen(std::string name) {
+engine::Routine ApplicationManager::LoadLevelBehindLoadingScreen(std::string name, bool& loaded) {
     IsLoading = true;
     LogStep(engine::Format("loading {0} behind the loading screen", name));
     engine::SceneManager& scenes = engine::SceneManager::Current();
     auto op = scenes.LoadSceneAsync(name, engine::LoadSceneMode::Additive);
     engine::WaitUntil finished = Finished(op);
     co_await finished;
-    if (engine::Scene* level = engine::World::Current().FindScene(op->SceneHandle());
-        level != nullptr && op->Succeeded()) {
-        (void)scenes.SetActiveScene(*level);
-        LogStep(engine::Format("{0} loaded and made active", name));
-    } else {
-        engine::Debug::LogErrorFormat("The scene {0} could not be loaded", name);
+    engine::Scene* level = engine::World::Current().FindScene(op->SceneHandle());
+    loaded = level != nullptr && op->Succeeded();
+    if (!loaded) {
+        engine::Debug::LogErrorFormat(
+            "The scene {0} could not be loaded; the game goes back to the main menu", name);
+        co_return;
     }
+    (void)scenes.SetActiveScene(*level);
+    LogStep(engine::Format("{0} loaded and made active", name));
     co_await engine::WaitFrames(3);
 }
 

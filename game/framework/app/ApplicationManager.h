@@ -21,7 +21,9 @@
 // dropped with a warning. The main menu is loaded directly; a level goes
 // through the scene "Loading", whose start button lets it run. During a
 // change the time scale is held at 0. Every step of a change is logged at
-// debug level with the flags, so a run can be followed from its log.
+// debug level with the flags, so a run can be followed from its log. A level
+// whose scene cannot be loaded is an error naming it, and the change ends in
+// the main menu instead (never with no scene open).
 class ApplicationManager {
 public:
     ApplicationManager() = delete;
@@ -123,10 +125,19 @@ private:
     // and cleans up the sound players; the unscaled time it began.
     static double HoldTheGame();
     static void ClearTheLevel();
+    // `loaded`: whether the level's scene could be loaded; when not, the
+    // loading screen is left as it is.
     static engine::Routine OpenBehindLoadingScreen(std::string name, bool continuing,
-                                                   const std::vector<std::byte>& characterStream);
+                                                   const std::vector<std::byte>& characterStream,
+                                                   bool& loaded);
     static engine::Routine UnloadAllButLoading();
-    static engine::Routine LoadLevelBehindLoadingScreen(std::string name);
+    static engine::Routine LoadLevelBehindLoadingScreen(std::string name, bool& loaded);
+    // `name` as the only scene; an error, and the open scenes stay, when it
+    // cannot be loaded.
+    static void LoadAsTheOnlyScene(std::string_view name);
+    // After a level failed to load behind the loading screen: the selection
+    // cleared and the main menu as the only scene.
+    static void FallBackToMainMenu();
     static void RestoreCarriedOver(const std::vector<std::byte>& characterStream);
     static void Silence(float seconds, std::string_view snapshot);
 

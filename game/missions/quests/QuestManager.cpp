@@ -4,6 +4,7 @@
 #include "engine/core/Debug.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/progress/AchivementsManager.h"
+#include "game/framework/progress/GameAnalytics.h"
 #include "game/framework/save/ComponentSerializer.h"
 #include "game/framework/save/SaveManager.h"
 
@@ -68,6 +69,7 @@ void QuestManager::Update() {
         hasQuestTreeChanged_ = true;
         engine::Debug::LogDebug("Mission: failed");
         OnQuestFailed.Invoke();
+        GameAnalytics::QuestFailedEvent();
     }
 }
 

@@ -21,7 +21,8 @@
 class QuestManager final : public engine::Behaviour, public IQuestRunner {
 public:
     // Raised once each, in the every-frame pass after the mission reached
-    // its completion or failure.
+    // its completion or failure; the failure also sends the analytics event
+    // "QuestFailed" (in a level scene).
     engine::Event<> OnQuestComplete;
     engine::Event<> OnQuestFailed;
     // Objectives of the level (authored); one flag each.

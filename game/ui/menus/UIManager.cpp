@@ -118,13 +118,38 @@ void UIManager::SetCurrentPanel(engine::CanvasGroup* newPanel, engine::CanvasGro
         return;
     }
     if (fading_) {
-        engine::Debug::LogDebugFormat("Panels: the change to {0} is ignored, a fade runs",
+        if (queued_ && queued_->next.IsAlive()) {
+            engine::Debug::LogDebugFormat("Panels: the change to {0} gives way to {1}",
+                                          queued_->next->Name(), newPanel->Name());
+        }
+        engine::Debug::LogDebugFormat("Panels: the change to {0} waits for the fade",
                                       newPanel->Name());
+        queued_ = Request{engine::Ref<engine::CanvasGroup>(newPanel),
+                          engine::Ref<engine::CanvasGroup>(requiredPanel), std::move(animation)};
         return;
     }
     UISelectionFrameManager::SetIsActive(false);
     StartRoutine(Change(engine::Ref<engine::CanvasGroup>(newPanel),
                         engine::Ref<engine::CanvasGroup>(requiredPanel), std::move(animation)));
+}
+
+void UIManager::StartQueued() {
+    if (!queued_) {
+        return;
+    }
+    Request request = std::move(*queued_);
+    queued_.reset();
+    const bool requiredGone = !request.required.Handle().IsEmpty() && !request.required.IsAlive();
+    if (!request.next.IsAlive() || requiredGone) {
+        engine::Debug::LogDebug("Panels: a queued change lost its panel and is dropped");
+        return;
+    }
+    SetCurrentPanel(request.next.Get(), request.required.Get(), std::move(request.animation));
+}
+
+void UIManager::EndFade() {
+    fading_ = false;
+    StartQueued();
 }
 
 engine::Routine UIManager::Change(engine::Ref<engine::CanvasGroup> next,
@@ -155,7 +180,7 @@ engine::Routine UIManager::Change(engine::Ref<engine::CanvasGroup> next,
         }
         co_await engine::NextFrame{};
         if (!next.IsAlive()) {
-            fading_ = false;
+            EndFade();
             co_return;
         }
     }
@@ -167,9 +192,12 @@ engine::Routine UIManager::Change(engine::Ref<engine::CanvasGroup> next,
         animation(1.0f);
     }
     current_ = next;
-    fading_ = false;
     if (next != gamePanel) {
         UISelectionFrameManager::SetIsActive(true);
     }
-    engine::Debug::LogDebugFormat("Panels: {0} shown", next->Name());
+    const char* role = next == winPanel    ? " (the win panel)"
+                       : next == losePanel ? " (the lose panel)"
+                                           : "";
+    engine::Debug::LogDebugFormat("Panels: {0} shown{1}", next->Name(), role);
+    EndFade();
 }

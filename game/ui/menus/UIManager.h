@@ -13,10 +13,12 @@
 // over TransitionTime seconds of unscaled time, so it also runs while the
 // game is paused. It registers itself as the framework's panel switcher.
 //
-// A change asked for while a fade runs is ignored. A change that needs
-// another panel to be current first (the brief, win and lose panels need the
-// game panel, the options panel the menu panel) waits for it without
-// holding off other changes, so a resume asked for meanwhile still happens.
+// A change asked for while a fade runs waits for the fade to end and then
+// starts; of several asked for during one fade the latest wins (the others
+// are dropped with a debug line). A change that needs another panel to be
+// current first (the brief, win and lose panels need the game panel, the
+// options panel the menu panel) waits for it without holding off other
+// changes, so a resume asked for meanwhile still happens.
 class UIManager final : public engine::Behaviour, public IUIManager {
 public:
     // Authored: the panels, and the fade's length in seconds.
@@ -42,7 +44,8 @@ public:
     void ShowWin(Animation animation) override;
     void ShowLose(Animation animation) override;
 
-    // Fades to `newPanel` once `requiredPanel` (when given) is current.
+    // Fades to `newPanel` once `requiredPanel` (when given) is current; during
+    // a fade, once it has ended.
     void SetCurrentPanel(engine::CanvasGroup* newPanel, engine::CanvasGroup* requiredPanel,
                          Animation animation);
     // A fade runs.
@@ -56,11 +59,20 @@ protected:
     void Awake() override;
 
 private:
+    struct Request {
+        engine::Ref<engine::CanvasGroup> next;
+        engine::Ref<engine::CanvasGroup> required;
+        Animation animation;
+    };
+    // Starts the change asked for during the fade that just ended.
+    void StartQueued();
+    void EndFade();
     engine::Routine Change(engine::Ref<engine::CanvasGroup> next,
                            engine::Ref<engine::CanvasGroup> required, Animation animation);
     [[nodiscard]] engine::CanvasGroup* Group(Panel panel) const;
 
     engine::Ref<engine::CanvasGroup> current_;
     bool fading_ = false;
+    std::optional<Request> queued_;
     static inline engine::Ref<UIManager> instance_;
 };

@@ -20,6 +20,9 @@ using engine::LogSink;
 class Debug : public ::testing::Test {
 protected:
     void TearDown() override {
+        // Ends the runs of repeated messages a test left, unseen.
+        engine::Debug::SetConsoleEnabled(false);
+        engine::Debug::FlushRepeats();
         engine::Debug::SetConsoleEnabled(consoleEnabled_);
         engine::Debug::SetConsoleLevel(consoleLevel_);
     }
@@ -241,6 +244,143 @@ TEST_F(Debug, SecondThreadCanLog) {
     EXPECT_EQ(capture.Count(LogLevel::Info), static_cast<std::size_t>(kEach));
     EXPECT_EQ(capture.Count(LogLevel::Warning), static_cast<std::size_t>(kEach));
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, "loader 199"));
+}
+
+// The said entries of `capture` as "level:message:repeats" ("W:text:0").
+std::vector<std::string> Said(const LogCapture& capture) {
+    std::vector<std::string> said;
+    for (const LogEntry& entry : capture.Entries()) {
+        const char* level = entry.level == LogLevel::Debug     ? "D"
+                            : entry.level == LogLevel::Info    ? "I"
+                            : entry.level == LogLevel::Warning ? "W"
+                                                               : "E";
+        said.push_back(std::string(level) + ":" + entry.message + ":" +
+                       std::to_string(entry.repeats));
+    }
+    return said;
+}
+
+using Frame = std::vector<std::pair<LogLevel, std::string>>;
+
+// Logs each frame's entries, then ends the frame; `flush` ends every run after.
+std::vector<std::string> RunFrames(const std::vector<Frame>& frames, bool flush) {
+    LogCapture capture;
+    for (const Frame& frame : frames) {
+        for (const auto& [level, message] : frame) {
+            engine::Debug::Write(level, message);
+        }
+        engine::Debug::EndFrame();
+    }
+    if (flush) {
+        engine::Debug::FlushRepeats();
+    }
+    return Said(capture);
+}
+
+std::vector<Frame> Repeat(const Frame& frame, int times) {
+    return std::vector<Frame>(static_cast<std::size_t>(times), frame);
+}
+
+std::vector<Frame> Joined(std::vector<Frame> a, const std::vector<Frame>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(Debug, AMessageRepeatedFrameAfterFrameIsSaidOnceAndCountedWhenItStops) {
+    constexpr auto W = LogLevel::Warning;
+    constexpr auto E = LogLevel::Error;
+    const int window = static_cast<int>(engine::Debug::kRepeatWindowFrames);
+    const struct Case {
+        const char* name;
+        std::vector<Frame> frames;
+        bool flush;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"every frame, then gone",
+         Joined(Repeat({{E, "no path"}}, 10), Repeat({}, window + 1)),
+         false,
+         {"E:no path:0", "E:no path (repeated 9 more times in 9 frames):9"}},
+        {"interleaved messages each keep their own run, counted in the order they began",
+         Joined(Repeat({{E, "a"}, {W, "b"}}, 3), Repeat({}, window + 1)),
+         false,
+         {"E:a:0", "W:b:0", "E:a (repeated 2 more times in 2 frames):2",
+          "W:b (repeated 2 more times in 2 frames):2"}},
+        {"the same text at another level is another message",
+         Repeat({{E, "x"}, {W, "x"}}, 1),
+         true,
+         {"E:x:0", "W:x:0"}},
+        {"within its first frame every entry is said",
+         {{{E, "guard"}, {E, "guard"}, {E, "guard"}}},
+         true,
+         {"E:guard:0", "E:guard:0", "E:guard:0"}},
+        {"every other frame is still a run",
+         {{{E, "tick"}}, {}, {{E, "tick"}}, {}, {{E, "tick"}}, {}},
+         true,
+         {"E:tick:0", "E:tick (repeated 2 more times in 3 frames):2"}},
+        {"back after a long gap it is said again",
+         Joined(Joined(Repeat({{E, "door"}}, 2), Repeat({}, window + 1)), Repeat({{E, "door"}}, 1)),
+         true,
+         {"E:door:0", "E:door (repeated 1 more time in 1 frame):1", "E:door:0"}},
+        {"the count held back is said at the flush",
+         Repeat({{W, "slow"}}, 4),
+         true,
+         {"W:slow:0", "W:slow (repeated 3 more times in 3 frames):3"}},
+        {"a message said once has no count", {{{W, "once"}}}, true, {"W:once:0"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RunFrames(c.frames, c.flush), c.said) << c.name;
+    }
+}
+
+TEST_F(Debug, ALongRunHasItsCountSaidAtIntervals) {
+    const int report = static_cast<int>(engine::Debug::kRepeatReportFrames);
+    const std::vector<std::string> said =
+        RunFrames(Repeat({{LogLevel::Error, "stuck"}}, 2 * report + 1), true);
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "E:stuck:0",
+                        "E:stuck (repeated " + std::to_string(report) + " more times in " +
+                            std::to_string(report) + " frames):" + std::to_string(report),
+                        "E:stuck (repeated " + std::to_string(report) + " more times in " +
+                            std::to_string(report) + " frames):" + std::to_string(report)}));
+}
+
+TEST_F(Debug, TheMessagesFollowedAreBoundedAndTheOldestRunIsCountedFirst) {
+    LogCapture capture;
+    engine::Debug::LogError("old");
+    engine::Debug::EndFrame();
+    engine::Debug::LogError("old");  // held back
+    for (std::size_t i = 0; i < engine::Debug::kMaxTrackedMessages; ++i) {
+        engine::Debug::LogFormat("new {0}", i);
+    }
+    const std::vector<std::string> said = Said(capture);
+    ASSERT_EQ(said.size(), engine::Debug::kMaxTrackedMessages + 2);
+    const std::size_t full = engine::Debug::kMaxTrackedMessages;
+    EXPECT_EQ(said[0], "E:old:0");
+    EXPECT_EQ(said[full - 1], engine::Format("I:new {0}:0", full - 2));
+    EXPECT_EQ(said[full], "E:old (repeated 1 more time in 1 frame):1")
+        << "the run seen least recently made room, counted before the message that needed it";
+    EXPECT_EQ(said[full + 1], engine::Format("I:new {0}:0", full - 1));
+    engine::Debug::EndFrame();
+    engine::Debug::LogError("old");
+    EXPECT_EQ(Said(capture).back(), "E:old:0") << "no longer followed: said again";
+}
+
+TEST_F(Debug, AHugeMessageIsCutAtACharacterBoundary) {
+    LogCapture capture;
+    const std::size_t limit = engine::Debug::kMaxMessageBytes;
+    // "é" is two bytes; with one byte of "x" first, the limit falls inside a character.
+    std::string huge = "x";
+    while (huge.size() < limit + 1000) {
+        huge += "\xC3\xA9";
+    }
+    engine::Debug::LogWarning(huge);
+    engine::Debug::LogWarning(std::string(limit, 'y'));
+    ASSERT_EQ(capture.Entries().size(), 2u);
+    const std::string& cut = capture.Entries()[0].message;
+    const std::size_t kept = limit - 1;  // the last whole character ends before the limit
+    EXPECT_EQ(cut.substr(0, kept), huge.substr(0, kept));
+    EXPECT_EQ(cut.substr(kept), " [... " + std::to_string(huge.size() - kept) + " bytes cut]");
+    EXPECT_EQ(capture.Entries()[1].message, std::string(limit, 'y')) << "at the limit: whole";
 }
 
 }  // namespace

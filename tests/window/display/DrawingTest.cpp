@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 
 #include "engine/assets/Resources.h"
@@ -198,6 +199,67 @@ TEST_F(DrawingTest, ABlurSoftensEdges) {
     const RgbaImage soft = Draw(1);
     EXPECT_GT(At(soft, edge + 3, 180).r, 20);
     EXPECT_LT(At(soft, edge - 4, 180).r, 250);
+}
+
+// Each kind of effect draws its own pass over a grey picture; the effects the
+// host leaves alone, and a pass with nothing to draw, keep the picture.
+TEST_F(DrawingTest, EachKindOfImageEffectDrawsItsOwnPass) {
+    engine::Camera& camera = TopDownCamera(5);
+    Box({0, 0, 0}, {20, 1, 20}, Flat(Color(0.5f, 0.5f, 0.5f, 1)));
+    GameObject& eye = camera.GetGameObject();
+    const auto overlay = [&eye](std::shared_ptr<engine::Texture2D> texture,
+                                engine::OverlayBlendMode mode, float intensity) {
+        auto& effect = eye.AddComponent<engine::ScreenOverlay>();
+        effect.SetOverlayTexture(std::move(texture));
+        effect.SetBlendMode(mode);
+        effect.SetIntensity(intensity);
+        return static_cast<engine::ImageEffect*>(&effect);
+    };
+    const struct Case {
+        const char* name;
+        std::function<engine::ImageEffect*()> add;
+        int red;
+        int green;
+    } cases[] = {
+        {"an overlay multiplied by black",
+         [&] {
+             return overlay(engine::Texture2D::BlackTexture(), engine::OverlayBlendMode::Multiply,
+                            1.0f);
+         },
+         0, 0},
+        {"an overlay adding white",
+         [&] {
+             return overlay(engine::Texture2D::WhiteTexture(), engine::OverlayBlendMode::Additive,
+                            1.0f);
+         },
+         255, 255},
+        {"an overlay at intensity 0",
+         [&] {
+             return overlay(engine::Texture2D::WhiteTexture(), engine::OverlayBlendMode::Additive,
+                            0.0f);
+         },
+         128, 128},
+        {"tonemapping without a look-up texture",
+         [&] { return &eye.AddComponent<engine::Tonemapping>(); }, 128, 128},
+        {"sharpen", [&] { return &eye.AddComponent<engine::Sharpen>(); }, 128, 128},
+        {"another effect with a material",
+         [&] {
+             auto& effect = eye.AddComponent<engine::ImageEffect>();
+             effect.SetEffectMaterial(Flat(Color(1, 0, 0, 1)));
+             return &effect;
+         },
+         255, 0},
+        {"another effect without one", [&] { return &eye.AddComponent<engine::ImageEffect>(); },
+         128, 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ImageEffect* effect = c.add();
+        const RgbaImage image = Draw(1);
+        EXPECT_NEAR(At(image, 320, 180).r, c.red, 3);
+        EXPECT_NEAR(At(image, 320, 180).g, c.green, 3);
+        effect->SetEnabled(false);
+    }
 }
 
 TEST_F(DrawingTest, TheHologramViewDrawsTaggedObjectsAndIsLaidOverTheMainPicture) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/StringCase.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/time/Clock.h"
@@ -184,6 +185,49 @@ TEST_F(SceneChanges, ALevelTheBuildOrTheCatalogueLacksLeadsToTheMainMenu) {
         ASSERT_TRUE(RunUntil([] { return !ApplicationManager::IsChangingScene(); }));
         EXPECT_EQ(Loaded(), (Strings{"MainMenu"}));
         EXPECT_FALSE(ApplicationManager::isChangingLevel);
+    }
+}
+
+// A level scene that cannot be loaded ends the change in the main menu, never
+// with no scene open or a loading screen waiting for nothing.
+TEST_F(SceneChanges, ALevelWhoseSceneCannotBeLoadedFallsBackToTheMainMenu) {
+    struct Case {
+        const char* broken;
+        const char* first;
+        bool continuing;
+    };
+    for (const Case& c :
+         {Case{"Level_01", "Boot", false}, Case{"Level_02_2", "Level_02_1", true}}) {
+        SCOPED_TRACE(c.broken);
+        Restart();
+        content.Write(std::string("scenes/") + c.broken + ".json",
+                      "{\"version\": 1, \"objects\": [");
+        Start(c.first);
+        Frames(2);
+        LogCapture log;
+        if (c.continuing) {
+            ApplicationManager::ContinueLevel();
+        } else {
+            ApplicationManager::NavigateToLevel(1, 0, false);
+        }
+        ASSERT_TRUE(RunUntil([] { return !ApplicationManager::IsChangingScene(); }));
+        EXPECT_EQ(Loaded(), (Strings{"MainMenu"}));
+        EXPECT_TRUE(log.Contains(LogLevel::Error,
+                                 engine::ToLowerAscii(c.broken) +
+                                     " could not be loaded; the game goes back to the main menu"));
+        EXPECT_FALSE(ApplicationManager::IsLoading);
+        EXPECT_FALSE(ApplicationManager::FinishLoadScene) << "no start button is offered";
+        EXPECT_TRUE(ApplicationManager::currentLevel().Empty());
+        EXPECT_FALSE(ApplicationManager::isChangingLevel);
+        EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+        const Strings steps = Steps(log);
+        ASSERT_GE(steps.size(), 3u);
+        EXPECT_EQ(Strings(steps.end() - 3, steps.end()),
+                  (Strings{"MainMenu loaded as the only scene", "time scale 1", "done: MainMenu"}));
+        for (const std::string& step : steps) {
+            EXPECT_NE(step, "FinishLoadScene set");
+            EXPECT_NE(step, "checkpoint of the new sub-scene requested");
+        }
     }
 }
 

@@ -59,14 +59,59 @@ TEST_F(Panels, AChangeFadesInUnscaledTimeAndEndsOnTheNewPanel) {
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
 }
 
-TEST_F(Panels, AChangeAskedForDuringAFadeIsIgnored) {
+TEST_F(Panels, AChangeAskedForDuringAFadeStartsWhenItEndsAndTheLatestWins) {
     manager->ShowPause({});
     Frames(2);
+    ASSERT_TRUE(manager->Fading());
+    engine::LogCapture log;
     manager->ShowOptions({});
     manager->HidePause({});
-    Frames(20);
-    EXPECT_EQ(manager->CurrentPanel(), Panel::Menu);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, "the change to Options gives way to Game"));
+    Frames(30);
+    EXPECT_EQ(manager->CurrentPanel(), Panel::Game) << "the latest request, after the fade";
     EXPECT_FALSE(manager->IsActive(Panel::Options));
+    EXPECT_FALSE(manager->IsActive(Panel::Menu));
+    const int shownMenu = [&] {
+        for (std::size_t i = 0; i < log.Entries().size(); ++i) {
+            if (log.Entries()[i].message == "Panels: Menu shown") {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }();
+    EXPECT_GE(shownMenu, 0) << "the running fade ends first";
+}
+
+// A level ends once: its end panel asked for during a fade must come.
+TEST_F(Panels, AnEndPanelAskedForDuringAFadeComesAfterIt) {
+    const struct Case {
+        const char* name;
+        void (UIManager::*show)(IUIManager::Animation);
+        Panel panel;
+        const char* logged;
+    } cases[] = {
+        {"win", &UIManager::ShowWin, Panel::Win, "Panels: Win shown (the win panel)"},
+        {"lose", &UIManager::ShowLose, Panel::Lose, "Panels: Lose shown (the lose panel)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->ShowPause({});
+        Frames(12);
+        ASSERT_EQ(manager->CurrentPanel(), Panel::Menu);
+        manager->HidePause({});
+        Frames(2);
+        ASSERT_TRUE(manager->Fading()) << "the resume fades back to the game panel";
+        engine::LogCapture log;
+        std::vector<float> progress;
+        (manager->*c.show)([&](float x) { progress.push_back(x); });
+        Frames(40);
+        EXPECT_EQ(manager->CurrentPanel(), c.panel);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, c.logged));
+        ASSERT_FALSE(progress.empty()) << "the end panel's animation ran";
+        EXPECT_EQ(progress.back(), 1.0f);
+        manager->HidePause({});
+        Frames(12);
+        ASSERT_EQ(manager->CurrentPanel(), Panel::Game);
+    }
 }
 
 // The win panel needs the game panel; while the brief panel shows it waits,

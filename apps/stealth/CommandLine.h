@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "apps/stealth/FlowDriver.h"
+#include "engine/core/Debug.h"
+
+namespace stealth {
+
+// What the program was asked to do on its command line.
+struct CommandLine {
+    int frames = 60;
+    bool framesGiven = false;
+    bool headless = false;
+    // Every text below is either absent (empty) or a value the user gave;
+    // an empty value on the command line is refused, never taken as absent.
+    std::string screenshot;
+    std::string data;
+    std::string scene;
+    std::string content;
+    std::string input;
+    std::string record;
+    int seed = 0;
+    engine::LogLevel logLevel = engine::LogLevel::Info;
+    FlowDriver::Options flow;
+
+    // Reads `argv[1..argc)` into `out`. 0: go on; -1: the usage was printed
+    // (--help), exit with 0; otherwise the exit code after an error on
+    // stderr that names the argument.
+    [[nodiscard]] static int Parse(int argc, char** argv, CommandLine& out);
+    static void PrintUsage();
+};
+
+}  // namespace stealth
