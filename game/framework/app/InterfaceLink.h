@@ -8,7 +8,9 @@
 // initialisers (game/ui/menus/ModalDialog.cpp,
 // game/ui/settings/SettingsController.cpp,
 // game/ui/navigation/UISelectionFrameManager.cpp); the level's UIManager
-// fills the panel switcher's seam when it is created.
+// fills the panel switcher's seam when it is created. InitializeSettings,
+// which every build of the game fills, warns once when a call finds it
+// unfilled: the player's settings would otherwise be ignored without a word.
 
 #include <functional>
 #include <memory>
@@ -56,7 +58,8 @@ public:
     // `SettingsController::Initialize`. Unfilled, the settings are not
     // applied to the mixer.
     static constinit inline Seam<void()> InitializeSettings{
-        "InterfaceLink::InitializeSettings", "the settings are not applied to the mixer"};
+        "InterfaceLink::InitializeSettings", "the settings are not applied to the mixer",
+        SeamNotice::WarnOnce};
     // The mixer the settings drive; null until it is loaded. Filled with
     // `SettingsController::MainMixer`. Unfilled, there is no mixer: scene
     // changes skip their move to the silent snapshot.

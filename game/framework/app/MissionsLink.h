@@ -8,7 +8,9 @@
 // The function seams are filled from the missions subsystem's static
 // initialisers (game/missions/levels/LevelsManager.cpp and
 // game/missions/quests/QuestManager.cpp); the mission runner fills its seam
-// when it is created.
+// when it is created. The seams that every build of the game fills warn once
+// when a call finds them unfilled: the level record, the last level and the
+// carried mission state would otherwise go wrong without a word.
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,20 +49,22 @@ public:
     // with a call of `LevelsManager::IsLastLevel` on `LevelsManager::Instance`.
     // Unfilled, no level is the last: a won level shows its win panel.
     static constinit inline Seam<bool(int index)> IsLastLevel{
-        "MissionsLink::IsLastLevel", "no level is the last; a won level shows its win panel"};
+        "MissionsLink::IsLastLevel", "no level is the last; a won level shows its win panel",
+        SeamNotice::WarnOnce};
     // A new, empty record of the selected level. Filled with the making of a
     // `LevelData`. Unfilled, the record knows no catalogue (level 0, scene
     // names as given).
     static constinit inline Seam<std::unique_ptr<ILevelData>()> MakeLevelData{
-        "MissionsLink::MakeLevelData", "a level record without the catalogue"};
+        "MissionsLink::MakeLevelData", "a level record without the catalogue",
+        SeamNotice::WarnOnce};
     // Keeps the runner's mission state for the next scene. Filled with
     // `QuestManager::SaveState`. Unfilled, no mission state is carried over.
-    static constinit inline Seam<void()> SaveQuestState{"MissionsLink::SaveQuestState",
-                                                        "no mission state is carried over"};
+    static constinit inline Seam<void()> SaveQuestState{
+        "MissionsLink::SaveQuestState", "no mission state is carried over", SeamNotice::WarnOnce};
     // Applies the kept mission state to the runner. Filled with
     // `QuestManager::LoadState`. Unfilled, nothing is applied.
-    static constinit inline Seam<void()> LoadQuestState{"MissionsLink::LoadQuestState",
-                                                        "no mission state is applied"};
+    static constinit inline Seam<void()> LoadQuestState{
+        "MissionsLink::LoadQuestState", "no mission state is applied", SeamNotice::WarnOnce};
     // Queues a notification of the feed. No subsystem of this build fills it
     // (the notification widget of the interface is the one to). Unfilled,
     // the notification is dropped.
