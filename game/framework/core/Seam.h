@@ -84,7 +84,15 @@ public:
         return Take(&component, engine::Ref<engine::Component>(component), true);
     }
     // Fills the seam with an object that outlives every call (static storage).
-    bool Fill(I& permanent) { return Take(&permanent, {}, false); }
+    // A scene component reached through its interface is still held by Ref.
+    bool Fill(I& permanent) {
+        if constexpr (std::is_polymorphic_v<I> && !std::is_const_v<I>) {
+            if (auto* component = dynamic_cast<engine::Component*>(&permanent)) {
+                return Take(&permanent, engine::Ref<engine::Component>(component), true);
+            }
+        }
+        return Take(&permanent, {}, false);
+    }
 
     // The filler, or null while unfilled.
     [[nodiscard]] I* Get() const {

@@ -168,6 +168,15 @@ TEST(Seams, AComponentFillsItsSeamUntilItIsDestroyed) {
 
     world.DestroyImmediate(&first.GetGameObject());
     EXPECT_FALSE(greeter.Filled()) << "reads as unfilled once its filler is gone";
+    {
+        // Handed over as the bare interface, a component is still tracked.
+        const Seam<IGreeter>::Scoped empty(greeter);
+        Greeter& fourth = world.CreateGameObject("Fourth").AddComponent<Greeter>();
+        ASSERT_TRUE(greeter.Fill(static_cast<IGreeter&>(fourth)));
+        EXPECT_EQ(greeter.Component(), &fourth);
+        world.DestroyImmediate(&fourth.GetGameObject());
+        EXPECT_FALSE(greeter.Filled());
+    }
     EXPECT_EQ(greeter.Get(), nullptr);
     EXPECT_EQ(greeter.Component(), nullptr);
     ASSERT_TRUE(greeter.Fill(second)) << "the next one may fill it";
