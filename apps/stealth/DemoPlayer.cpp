@@ -14,7 +14,7 @@ const bool kRegistered = [] {
 }  // namespace
 
 void DemoPlayer::Awake() {
-    LocalPlayerLink::Register(*this);
+    LocalPlayerLink::Player.Fill(*this);
 }
 
 engine::Vector3 DemoPlayer::PlayerPosition() const {

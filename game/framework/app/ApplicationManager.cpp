@@ -21,9 +21,10 @@
 #include "engine/serialization/BinaryWriter.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/EventSystem.h"
+#include "game/framework/app/FrameworkSeams.h"
 #include "game/framework/app/InterfaceLink.h"
 #include "game/framework/app/MissionsLink.h"
-#include "game/framework/app/SoundLink.h"
+#include "game/framework/audio/SoundManager.h"
 #include "game/framework/core/LocalPlayerLink.h"
 #include "game/framework/progress/SocialManager.h"
 #include "game/framework/progress/Statistics.h"
@@ -75,7 +76,7 @@ void WarnRefused(std::string_view name) {
 
 // The local player's object, or null.
 engine::GameObject* LocalPlayerObject() {
-    auto* player = dynamic_cast<engine::Component*>(LocalPlayerLink::Get());
+    engine::Component* player = LocalPlayerLink::Player.Component();
     return player != nullptr ? &player->GetGameObject() : nullptr;
 }
 
@@ -122,9 +123,7 @@ struct EndOfChange {
 ILevelData& ApplicationManager::currentLevel() {
     std::unique_ptr<ILevelData>& record = LevelRecord();
     if (!record) {
-        if (MissionsLink::MakeLevelData) {
-            record = MissionsLink::MakeLevelData();
-        }
+        record = MissionsLink::MakeLevelData.Call();
         if (!record) {
             record = std::make_unique<NoCatalogueLevel>();
         }
@@ -175,6 +174,7 @@ void ApplicationManager::Init(std::string_view firstScene) {
         "Application start: {0} scenes in the build, first scene {1}, "
         "selected level {2}",
         scenesInBuild.size(), firstScene, currentLevel().index());
+    FrameworkSeams::LogUnfilled();
     AddServiceComponent<SocialManager>();
 }
 
@@ -191,10 +191,8 @@ void ApplicationManager::NavigateToLevel(int index, int subIndex, bool continuin
     if (IsChangingScene()) {
         // The running change keeps the selection it was started with.
         std::string requested = engine::Format("{0}:{1}", index, subIndex);
-        if (MissionsLink::MakeLevelData) {
-            if (auto probe = MissionsLink::MakeLevelData(); probe && probe->Set(index, subIndex)) {
-                requested = probe->name();
-            }
+        if (auto probe = MissionsLink::MakeLevelData.Call(); probe && probe->Set(index, subIndex)) {
+            requested = probe->name();
         }
         WarnRefused(requested);
         return;
@@ -234,8 +232,7 @@ bool ApplicationManager::LoadHeavyScene(std::string_view name, bool asynchronus,
         WarnRefused(name);
         return false;
     }
-    engine::Behaviour* host =
-        MissionsLink::LevelsManagerInstance ? MissionsLink::LevelsManagerInstance() : nullptr;
+    engine::Behaviour* host = MissionsLink::LevelsManagerInstance.Call();
     if (host == nullptr) {
         engine::Debug::LogErrorFormat("No campaign owner to host the change to the scene {0}",
                                       name);
@@ -261,8 +258,7 @@ void ApplicationManager::LogStep(std::string_view step) {
 }
 
 void ApplicationManager::Silence(float seconds, std::string_view snapshot) {
-    std::shared_ptr<engine::AudioMixer> mixer =
-        InterfaceLink::MainMixer ? InterfaceLink::MainMixer() : nullptr;
+    std::shared_ptr<engine::AudioMixer> mixer = InterfaceLink::MainMixer.Call();
     if (!mixer) {
         LogStep(engine::Format("no mixer loaded: no move to {0}", snapshot));
         return;
@@ -344,9 +340,7 @@ void ApplicationManager::FallBackToMainMenu() {
 }
 
 double ApplicationManager::HoldTheGame() {
-    if (InterfaceLink::SetSelectionFrameActive) {
-        InterfaceLink::SetSelectionFrameActive(false);
-    }
+    InterfaceLink::SetSelectionFrameActive.Call(false);
     if (engine::EventSystem* events = engine::EventSystem::Current()) {
         events->SetSelectedGameObject(nullptr);
     }
@@ -356,7 +350,7 @@ double ApplicationManager::HoldTheGame() {
     LogStep("selection cleared, level held, time scale 0");
     const double started = engine::World::Current().GetClock().UnscaledTime();
     Silence(kTransitToSilence, "Silence");
-    SoundLink::Call(SoundLink::Cleanup);
+    SoundManager::Cleanup();
     LogStep("sound players cleaned up");
     return started;
 }
@@ -405,9 +399,7 @@ engine::Routine ApplicationManager::CarryOver(std::vector<std::byte>& characterS
     while (MissionsLink::QuestTreeChanged()) {
         co_await engine::NextFrame{};
     }
-    if (MissionsLink::SaveQuestState) {
-        MissionsLink::SaveQuestState();
-    }
+    MissionsLink::SaveQuestState.Call();
     if (SerializationGate* gate = LocalPlayerGate()) {
         engine::BinaryWriter writer;
         if (auto status = gate->SerializeInstance(writer); status) {
@@ -462,9 +454,7 @@ engine::Routine ApplicationManager::LoadLevelBehindLoadingScreen(std::string nam
 }
 
 void ApplicationManager::RestoreCarriedOver(const std::vector<std::byte>& characterStream) {
-    if (MissionsLink::LoadQuestState) {
-        MissionsLink::LoadQuestState();
-    }
+    MissionsLink::LoadQuestState.Call();
     SerializationGate* gate = LocalPlayerGate();
     if (characterStream.empty()) {
         engine::Debug::LogWarning("No player record was carried over; the player starts afresh");

@@ -15,8 +15,9 @@
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/app/InterfaceLink.h"
 #include "game/framework/app/MissionsLink.h"
-#include "game/framework/app/SoundLink.h"
 #include "game/framework/app/TimeScaleManager.h"
+#include "game/framework/audio/SoundConfig.h"
+#include "game/framework/audio/SoundManager.h"
 #include "game/framework/config/GameSettings.h"
 #include "game/framework/core/LocalPlayerLink.h"
 #include "game/framework/core/ResourceCache.h"
@@ -60,12 +61,10 @@ void GameManager::Start() {
 
 engine::Routine GameManager::Opening() {
     ApplicationManager::RefreshFPSLimit();
-    if (InterfaceLink::InitializeSettings) {
-        InterfaceLink::InitializeSettings();
-    }
+    InterfaceLink::InitializeSettings.Call();
     co_await PrepareLevel();
     GameAnalytics::LevelStartEvent();
-    if (IQuestRunner* runner = MissionsLink::QuestRunner()) {
+    if (IQuestRunner* runner = MissionsLink::QuestRunner.Get()) {
         runner->QuestCompleteEvent().Add(*this, [this] { Win(MissionEndDelay); });
         runner->QuestFailedEvent().Add(*this, [this] { Lose(MissionEndDelay); });
     } else {
@@ -90,18 +89,16 @@ engine::Routine GameManager::PrepareLevel() {
         return player != nullptr && player->IsInMoveState();
     });
     co_await engine::NextFrame{};
-    SoundLink::Call(SoundLink::LoadSoundConfig);
+    (void)SoundConfig::Instance();
     co_await engine::NextFrame{};
-    if (LocalPlayerLink::SnapCameraToTarget) {
-        LocalPlayerLink::SnapCameraToTarget();
-    }
+    LocalPlayerLink::SnapCameraToTarget.Call();
 }
 
 void GameManager::Update() {
     HandlePauseKey();
     const IUIManager* panels = InterfaceLink::Panels();
     if (panels != nullptr && panels->CurrentPanel() == Panel::Game &&
-        !ApplicationManager::IsLoading && !InterfaceLink::DialogActive()) {
+        !ApplicationManager::IsLoading && !InterfaceLink::ModalDialogActive.Call()) {
         // No control holds the keyboard or gamepad focus during play.
         if (engine::EventSystem* events = engine::EventSystem::Current();
             events != nullptr && events->CurrentSelectedGameObject() != nullptr) {
@@ -133,14 +130,14 @@ void GameManager::HandlePauseKey() {
 void GameManager::Brief() {
     GameManager* self = Instance();
     if (self == nullptr || self->blockPause_ || ApplicationManager::IsLoading ||
-        InterfaceLink::DialogActive()) {
+        InterfaceLink::ModalDialogActive.Call()) {
         return;
     }
     engine::Debug::LogDebug("Level driver: brief (pause)");
     if (IUIManager* panels = InterfaceLink::Panels()) {
         panels->ShowBrief(Drive(*self, &GameManager::PauseAnimation));
     }
-    SoundLink::Call(SoundLink::Pause, true);
+    SoundManager::Pause(true);
     if (ILocalPlayer* player = LocalPlayerLink::Get()) {
         player->InteractEnd();
         player->StopBattleMode(false);
@@ -156,7 +153,7 @@ void GameManager::Resume() {
     if (IUIManager* panels = InterfaceLink::Panels()) {
         panels->HidePause(Drive(*self, &GameManager::ResumeAnimation));
     }
-    SoundLink::Call(SoundLink::Pause, false);
+    SoundManager::Pause(false);
 }
 
 void GameManager::Pause() {
@@ -211,7 +208,7 @@ bool GameManager::ClaimEnding(const char* which) {
 engine::Routine GameManager::WinRoutine(float delay) {
     co_await engine::WaitForSeconds(delay);
     engine::Debug::Log("You Win!");
-    SoundLink::Call(SoundLink::StopAlert);
+    SoundManager::StopAlert();
     GameAnalytics::LevelCompleteEvent();
     GameProgress::OnLevelComplete();
     GameSave::SaveManager::Delete();
@@ -222,7 +219,7 @@ engine::Routine GameManager::WinRoutine(float delay) {
                                         GetGameObject().GetScene()->Name());
     }
     const int level = ApplicationManager::currentLevel().index();
-    if (MissionsLink::IsLastLevel && MissionsLink::IsLastLevel(level)) {
+    if (MissionsLink::IsLastLevel.Call(level)) {
         ApplicationManager::NavigateToMainMenu();
     } else if (IUIManager* panels = InterfaceLink::Panels()) {
         panels->ShowWin(Drive(*this, &GameManager::PauseAnimation));
@@ -232,8 +229,8 @@ engine::Routine GameManager::WinRoutine(float delay) {
 engine::Routine GameManager::LoseRoutine(float delay) {
     co_await engine::WaitForSeconds(delay);
     engine::Debug::Log("You Lost!");
-    SoundLink::Call(SoundLink::StopAlert);
-    SoundLink::Call(SoundLink::PlaySound2D, std::string("Quest_fail"));
+    SoundManager::StopAlert();
+    SoundManager::Play2DSound("Quest_fail");
     co_await engine::WaitForSeconds(LosePanelDelay);
     if (IUIManager* panels = InterfaceLink::Panels()) {
         panels->ShowLose(Drive(*this, &GameManager::PauseAnimation));

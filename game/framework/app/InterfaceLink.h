@@ -4,19 +4,20 @@
 // it: the level scene's panel switcher, the yes/no dialog, the settings'
 // audio mixer and the gamepad selection frame.
 //
-// The interface subsystem fills the hooks from its static initialisers
-// (ModalDialog, SettingsController, UISelectionFrameManager), so they are
-// plain function pointers, set before any dynamic initialiser runs; the
-// level's UIManager registers itself as the panel switcher when it is
-// created. A hook left empty makes its caller skip that step.
+// The function seams are filled from the interface subsystem's static
+// initialisers (game/ui/menus/ModalDialog.cpp,
+// game/ui/settings/SettingsController.cpp,
+// game/ui/navigation/UISelectionFrameManager.cpp); the level's UIManager
+// fills the panel switcher's seam when it is created. InitializeSettings,
+// which every build of the game fills, warns once when a call finds it
+// unfilled: the player's settings would otherwise be ignored without a word.
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "engine/audio/AudioMixer.h"
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
+#include "game/framework/core/Seam.h"
 
 // The level scene's panel switcher as the level driver sees it.
 class IUIManager {
@@ -49,25 +50,34 @@ public:
     InterfaceLink() = delete;
 
     // The yes/no dialog's object is active: a dialog is shown or still
-    // fading out (ModalDialog.Instance).
-    static inline bool (*ModalDialogActive)() = nullptr;
-    // Applies the player's settings to the mixer once per run
-    // (SettingsController.Initialize).
-    static inline void (*InitializeSettings)() = nullptr;
-    // The mixer the settings drive; null until it is loaded
-    // (SettingsController.MainMixer).
-    static inline std::shared_ptr<engine::AudioMixer> (*MainMixer)() = nullptr;
-    // Shows or hides the gamepad selection frame (UISelectionFrameManager.IsActive).
-    static inline void (*SetSelectionFrameActive)(bool active) = nullptr;
+    // fading out. Filled with `ModalDialog::ObjectActive`. Unfilled, no
+    // dialog is ever shown: pausing is never held back by one.
+    static constinit inline Seam<bool()> ModalDialogActive{"InterfaceLink::ModalDialogActive",
+                                                           "no dialog is shown"};
+    // Applies the player's settings to the mixer once per run. Filled with
+    // `SettingsController::Initialize`. Unfilled, the settings are not
+    // applied to the mixer.
+    static constinit inline Seam<void()> InitializeSettings{
+        "InterfaceLink::InitializeSettings", "the settings are not applied to the mixer",
+        SeamNotice::WarnOnce};
+    // The mixer the settings drive; null until it is loaded. Filled with
+    // `SettingsController::MainMixer`. Unfilled, there is no mixer: scene
+    // changes skip their move to the silent snapshot.
+    static constinit inline Seam<std::shared_ptr<engine::AudioMixer>()> MainMixer{
+        "InterfaceLink::MainMixer", "no mixer: scene changes do not fade the sound out"};
+    // Shows or hides the gamepad selection frame. Filled with
+    // `UISelectionFrameManager::SetIsActive`. Unfilled, nothing is shown or
+    // hidden.
+    static constinit inline Seam<void(bool active)> SetSelectionFrameActive{
+        "InterfaceLink::SetSelectionFrameActive", "no selection frame is shown or hidden"};
 
-    // `panels` must implement IUIManager; the link reads as empty once it is
-    // destroyed.
-    static void RegisterPanels(engine::Component& panels);
-    // The registered panel switcher, or null.
-    [[nodiscard]] static IUIManager* Panels();
-    // ModalDialogActive's answer; false while the hook is empty.
-    [[nodiscard]] static bool DialogActive();
+    // The level scene's panel switcher. Filled by `UIManager::Awake`; the seam
+    // reads as unfilled once that component is destroyed. Unfilled, the level
+    // has no panels: the pause key, the brief and the win and loss panels do
+    // nothing (a won last level still returns to the main menu).
+    static constinit inline Seam<IUIManager> PanelSwitcher{
+        "InterfaceLink::PanelSwitcher", "no panels: pause, brief, win and loss panels do nothing"};
 
-private:
-    static inline engine::Ref<engine::Component> panels_;
+    // The panel switcher, or null while its seam is unfilled.
+    [[nodiscard]] static IUIManager* Panels() { return PanelSwitcher.Get(); }
 };

@@ -5,19 +5,20 @@
 // catalogue's last level, the record of the selected level, the level's
 // mission runner and the notification feed.
 //
-// The missions subsystem fills the hooks from its static initialisers (its
-// LevelsManager, LevelData and QuestManager), so they are plain function
-// pointers, set before any dynamic initialiser runs; its mission runner
-// registers itself when it is created. A hook left empty makes its caller
-// skip that step, as a level without a mission runner does.
+// The function seams are filled from the missions subsystem's static
+// initialisers (game/missions/levels/LevelsManager.cpp and
+// game/missions/quests/QuestManager.cpp); the mission runner fills its seam
+// when it is created. The seams that every build of the game fills warn once
+// when a call finds them unfilled: the level record, the last level and the
+// carried mission state would otherwise go wrong without a word.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
-#include "engine/core/Ref.h"
 #include "game/framework/app/ILevelData.h"
+#include "game/framework/core/Seam.h"
 
 // The level's mission runner as the framework sees it.
 class IQuestRunner {
@@ -39,29 +40,46 @@ public:
 
     enum class NotificationType { Info = 0, Warning = 1, Alert = 2, Quest = 3 };
 
-    // The persistent campaign owner (LevelsManager.Instance), made from its
-    // template when absent; null when it cannot be made.
-    static inline engine::Behaviour* (*LevelsManagerInstance)() = nullptr;
-    // The catalogue's level `index` leads to the campaign's finish.
-    static inline bool (*IsLastLevel)(int index) = nullptr;
-    // A new, empty record of the selected level.
-    static inline std::unique_ptr<ILevelData> (*MakeLevelData)() = nullptr;
-    // Keeps the runner's mission state for the next scene (QuestManager.SaveState).
-    static inline void (*SaveQuestState)() = nullptr;
-    // Applies the kept mission state to the runner (QuestManager.LoadState).
-    static inline void (*LoadQuestState)() = nullptr;
-    // Queues a notification of the feed (NotificationWidget.AddNotification).
-    static inline void (*AddNotification)(NotificationType, const std::string& message,
-                                          float seconds) = nullptr;
+    // The persistent campaign owner, made from its template when absent; null
+    // when it cannot be made. Filled with `LevelsManager::Instance`.
+    // Unfilled, a scene change has no host: it is refused with an error.
+    static constinit inline Seam<engine::Behaviour*()> LevelsManagerInstance{
+        "MissionsLink::LevelsManagerInstance", "no campaign owner: scene changes are refused"};
+    // The catalogue's level `index` leads to the campaign's finish. Filled
+    // with a call of `LevelsManager::IsLastLevel` on `LevelsManager::Instance`.
+    // Unfilled, no level is the last: a won level shows its win panel.
+    static constinit inline Seam<bool(int index)> IsLastLevel{
+        "MissionsLink::IsLastLevel", "no level is the last; a won level shows its win panel",
+        SeamNotice::WarnOnce};
+    // A new, empty record of the selected level. Filled with the making of a
+    // `LevelData`. Unfilled, the record knows no catalogue (level 0, scene
+    // names as given).
+    static constinit inline Seam<std::unique_ptr<ILevelData>()> MakeLevelData{
+        "MissionsLink::MakeLevelData", "a level record without the catalogue",
+        SeamNotice::WarnOnce};
+    // Keeps the runner's mission state for the next scene. Filled with
+    // `QuestManager::SaveState`. Unfilled, no mission state is carried over.
+    static constinit inline Seam<void()> SaveQuestState{
+        "MissionsLink::SaveQuestState", "no mission state is carried over", SeamNotice::WarnOnce};
+    // Applies the kept mission state to the runner. Filled with
+    // `QuestManager::LoadState`. Unfilled, nothing is applied.
+    static constinit inline Seam<void()> LoadQuestState{
+        "MissionsLink::LoadQuestState", "no mission state is applied", SeamNotice::WarnOnce};
+    // Queues a notification of the feed. No subsystem of this build fills it
+    // (the notification widget of the interface is the one to). Unfilled,
+    // the notification is dropped.
+    static constinit inline Seam<void(NotificationType, const std::string& message, float seconds)>
+        AddNotification{"MissionsLink::AddNotification", "notifications are dropped"};
 
-    // `runner` must implement IQuestRunner; the link reads as empty once it
-    // is destroyed.
-    static void RegisterQuestRunner(engine::Component& runner);
-    // The registered runner, or null.
-    [[nodiscard]] static IQuestRunner* QuestRunner();
+    // The level's mission runner. Filled by `QuestManager::Awake`; the seam
+    // reads as unfilled once the runner is destroyed. Unfilled, the level has
+    // no mission: no objectives, no completion or failure, and the mission
+    // graph never reads as changed.
+    static constinit inline Seam<IQuestRunner> QuestRunner{
+        "MissionsLink::QuestRunner", "no mission: no objectives, completion or failure"};
+
     // HasQuestTreeChanged of the runner; false without one.
-    [[nodiscard]] static bool QuestTreeChanged();
-
-private:
-    static inline engine::Ref<engine::Component> runner_;
+    [[nodiscard]] static bool QuestTreeChanged() {
+        return QuestRunner.Call(&IQuestRunner::HasQuestTreeChanged);
+    }
 };

@@ -2,11 +2,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "game/framework/audio/RegisteredComponent.h"
+#include "game/framework/core/Seam.h"
 
 // What the sound components read of a character (the player, a guard, a
-// civilian). The character subsystem's character controller implements it;
-// the sound components find it among their own object's parents.
+// civilian). The character subsystem's character controller is to implement
+// it; the sound components find it among their own object's parents.
 class IAudioCharacter {
 public:
     virtual ~IAudioCharacter() = default;
@@ -26,15 +26,15 @@ public:
         return object.GetComponentInParent<IAudioCharacter>();
     }
 
-    // The local player's character component, registered by the character
-    // subsystem (null clears); the component must also be an IAudioCharacter.
-    static void SetLocalPlayer(engine::Component* character) {
-        RegisteredComponent<IAudioCharacter>::Set(character);
-    }
-    // The local player's component, or null when there is none.
-    [[nodiscard]] static engine::Component* LocalPlayer() {
-        return RegisteredComponent<IAudioCharacter>::Get() != nullptr
-                   ? RegisteredComponent<IAudioCharacter>::Component()
-                   : nullptr;
-    }
+    // The local player's character as the sound components see it. No
+    // component of this build fills it (the character subsystem's character
+    // controller is the one to; tests fill it with a fake character). It
+    // reads as unfilled once the filler is destroyed. Unfilled, there is no
+    // player position for rooms: no room snapshots, and the level
+    // theme keeps its music.
+    static constinit inline Seam<IAudioCharacter> LocalPlayerLink{
+        "IAudioCharacter::LocalPlayerLink", "no player: no room snapshots or room music"};
+
+    // The local player's component, or null while the seam is unfilled.
+    [[nodiscard]] static engine::Component* LocalPlayer() { return LocalPlayerLink.Component(); }
 };

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/math/Vector3.h"
-#include "game/framework/audio/RegisteredComponent.h"
+#include "game/framework/core/Seam.h"
 
 namespace engine {
 class AudioMixerSnapshot;
@@ -25,8 +25,7 @@ public:
 
 // What the sound components need of the level's room manager: whether the
 // level has room data, and the room at a position. The world subsystem's
-// room manager implements it and registers itself with Register while it
-// exists; Instance() is then the level's one room manager.
+// room manager is to implement it and fill the seam while it exists.
 class IRoomMap {
 public:
     virtual ~IRoomMap() = default;
@@ -39,12 +38,14 @@ public:
     // callers read it at once.
     [[nodiscard]] virtual const ILevelRoom* GetRoom(const engine::Vector3& position) = 0;
 
-    // The registered room manager; null when none is registered or it was
-    // destroyed.
-    [[nodiscard]] static IRoomMap* Instance() { return RegisteredComponent<IRoomMap>::Get(); }
-    // The room manager component (which must also be an IRoomMap); null
-    // clears the registration.
-    static void Register(engine::Component* roomManager) {
-        RegisteredComponent<IRoomMap>::Set(roomManager);
-    }
+    // The level's room manager, once per level. No component of this build
+    // fills it (the world subsystem's room manager is the one to; tests fill
+    // it with a fake room map). It reads as unfilled once the filler is
+    // destroyed. Unfilled, there are no rooms: no room snapshots, the level
+    // theme keeps its music, no water ripples.
+    static constinit inline Seam<IRoomMap> Link{
+        "IRoomMap::Link", "no rooms: no room snapshots or room music, no water ripples"};
+
+    // The room manager, or null while the seam is unfilled.
+    [[nodiscard]] static IRoomMap* Instance() { return Link.Get(); }
 };

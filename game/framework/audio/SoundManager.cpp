@@ -11,7 +11,6 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/time/Clock.h"
-#include "game/framework/app/SoundLink.h"
 #include "game/framework/audio/PhraseSource.h"
 #include "game/framework/audio/SoundConfig.h"
 
@@ -19,12 +18,6 @@ namespace {
 
 const bool kRegistered = [] {
     engine::RegisterType<SoundManager>("SoundManager").Base<engine::Behaviour>();
-    // Scene changes and the level driver reach the sound through these.
-    SoundLink::Cleanup = &SoundManager::Cleanup;
-    SoundLink::Pause = &SoundManager::Pause;
-    SoundLink::StopAlert = &SoundManager::StopAlert;
-    SoundLink::PlaySound2D = [](const std::string& name) { SoundManager::Play2DSound(name); };
-    SoundLink::LoadSoundConfig = [] { (void)SoundConfig::Instance(); };
     return true;
 }();
 

@@ -3,13 +3,12 @@
 // The local player's character as the framework sees it. The character
 // layer is built on top of the framework, so the framework reaches the
 // player through this interface: the character component implements it and
-// registers itself when it is created.
+// fills the seam when it is created.
 
 #include <optional>
 
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
 #include "engine/core/math/Vector3.h"
+#include "game/framework/core/Seam.h"
 
 class ILocalPlayer {
 public:
@@ -29,22 +28,25 @@ class LocalPlayerLink {
 public:
     LocalPlayerLink() = delete;
 
-    // `player` must implement ILocalPlayer; the link reads as empty once it is
-    // destroyed.
-    static void Register(engine::Component& player);
-    // The registered player, or null.
-    [[nodiscard]] static ILocalPlayer* Get();
-    // Its position, or none without a player.
-    [[nodiscard]] static std::optional<engine::Vector3> Position();
+    // The level's player character. Filled by `stealth::DemoPlayer::Awake`
+    // (apps/stealth, the demo's stand-in player); the seam reads as unfilled
+    // once that component is destroyed. Unfilled: no position (analytics
+    // report the origin), a level keeps waiting behind its loading screen for
+    // a player in the move state, and pausing has no interaction or aiming to
+    // end.
+    static constinit inline Seam<ILocalPlayer> Player{
+        "LocalPlayerLink::Player",
+        "no player: no position, a level waits for one, nothing to end on pause"};
 
     // Snaps the follow camera onto the player at once (after a level is
-    // prepared or restored). The character layer's follow camera fills it
-    // from a static initialiser (a plain function pointer, set before any
-    // dynamic initialiser runs); while it is empty nothing happens.
-    static inline void (*SnapCameraToTarget)() = nullptr;
+    // prepared or restored). No subsystem of this build fills it; the
+    // character layer's follow camera is the one to. Unfilled, the camera
+    // stays where it is.
+    static constinit inline Seam<void()> SnapCameraToTarget{"LocalPlayerLink::SnapCameraToTarget",
+                                                            "the camera stays where it is"};
 
-    static void ResetForTests();
-
-private:
-    static inline engine::Ref<engine::Component> player_;
+    // The player, or null while the seam is unfilled.
+    [[nodiscard]] static ILocalPlayer* Get() { return Player.Get(); }
+    // Its position, or none without a player.
+    [[nodiscard]] static std::optional<engine::Vector3> Position();
 };

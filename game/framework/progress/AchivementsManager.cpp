@@ -29,11 +29,9 @@ void AchivementsManager::OnDisable() {
 void AchivementsManager::OnGameStatisticsChanged(const std::string&) {}
 
 void AchivementsManager::CheckAllObjectives() {
-    if (!ObjectivesSource) {
-        return;
+    if (const std::optional<LevelObjectives> objectives = ObjectivesSource.Call()) {
+        CheckAllObjectives(objectives->levelIndex, objectives->objectiveMask);
     }
-    const LevelObjectives objectives = ObjectivesSource();
-    CheckAllObjectives(objectives.levelIndex, objectives.objectiveMask);
 }
 
 void AchivementsManager::CheckAllObjectives(std::int32_t levelIndex,

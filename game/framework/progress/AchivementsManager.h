@@ -3,24 +3,28 @@
 // The achievements reached in a level, kept in memory with the level.
 
 #include <cstdint>
-#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "game/framework/core/Seam.h"
 
 class AchivementsManager final : public engine::Behaviour {
 public:
-    // The level index and objective flags of the running mission; the mission
-    // subsystem provides them. Without a provider the check does nothing.
+    // The level index and objective flags of the running mission.
     struct LevelObjectives {
         std::int32_t levelIndex = 0;
         std::vector<bool> objectiveMask;
     };
-    static inline std::function<LevelObjectives()> ObjectivesSource;
+    // Filled by the static initialiser of game/missions/quests/QuestManager.cpp
+    // with the objectives of `QuestManager::Instance()`; none while no mission
+    // runs. Unfilled (or none), the check does nothing.
+    static constinit inline Seam<std::optional<LevelObjectives>()> ObjectivesSource{
+        "AchivementsManager::ObjectivesSource", "no objectives: the check does nothing"};
 
     [[nodiscard]] static AchivementsManager* instance() { return instance_.Get(); }
 

@@ -57,7 +57,7 @@ std::size_t GameProgress::EntryOf(std::int32_t index) {
 }
 
 void GameProgress::OnLevelComplete() {
-    const IQuestRunner* runner = MissionsLink::QuestRunner();
+    const IQuestRunner* runner = MissionsLink::QuestRunner.Get();
     const std::vector<bool> mask =
         runner != nullptr ? runner->ObjectiveMask() : std::vector<bool>(ObjectiveCount, false);
     SetLevelProgress(ApplicationManager::currentLevel().index(), mask);

@@ -9,21 +9,9 @@
 
 namespace Ostrel::GameSave {
 
-namespace {
-
-QuestStateHandler& Handler() {
-    static QuestStateHandler handler;
-    return handler;
-}
-
-}  // namespace
-
-void ComponentSerializer::SetQuestStateHandler(QuestStateHandler handler) {
-    Handler() = std::move(handler);
-}
-
 bool ComponentSerializer::IsQuestManager(const engine::Component& component) {
-    return Handler().matches && Handler().matches(component);
+    const auto* handler = QuestState.Get();
+    return handler != nullptr && handler->matches && handler->matches(component);
 }
 
 bool ComponentSerializer::IsCheckpointComponent(const engine::Component& component) {
@@ -40,7 +28,7 @@ std::string ComponentSerializer::TypeText(const engine::Component& component) {
 engine::SerialResult<std::optional<std::string>> ComponentSerializer::SerializeComponentToString(
     engine::Component& component) {
     if (IsQuestManager(component)) {
-        return std::optional<std::string>(Handler().serialize(component));
+        return std::optional<std::string>(QuestState.Get()->serialize(component));
     }
     if (dynamic_cast<ISaved*>(&component) != nullptr) {
         auto text = ComponentSavedSerializer::SerializeComponentToString(component);
@@ -55,7 +43,7 @@ engine::SerialResult<std::optional<std::string>> ComponentSerializer::SerializeC
 engine::SerialStatus ComponentSerializer::DeserializeComponentFromString(
     engine::Component& component, std::string_view text) {
     if (IsQuestManager(component)) {
-        return Handler().deserialize(component, text);
+        return QuestState.Get()->deserialize(component, text);
     }
     if (dynamic_cast<ISaved*>(&component) != nullptr) {
         return ComponentSavedSerializer::DeserializeComponentFromString(component, text);

@@ -5,7 +5,7 @@
 // Base64 payload of ComponentSavedSerializer.
 //
 // The mission runner belongs to a later subsystem, so it tells this one how to
-// recognise and carry it (SetQuestStateHandler), once at start-up.
+// recognise and carry it through the QuestState seam.
 
 #include <functional>
 #include <optional>
@@ -14,6 +14,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/serialization/SerialResult.h"
+#include "game/framework/core/Seam.h"
 
 namespace Ostrel::GameSave {
 
@@ -46,7 +47,14 @@ public:
     // type's name when the type is not registered.
     [[nodiscard]] static std::string TypeText(const engine::Component& component);
 
-    static void SetQuestStateHandler(QuestStateHandler handler);
+    // How to recognise and carry the mission runner. Filled by the static
+    // initialiser of game/missions/quests/QuestManager.cpp with a handler that
+    // matches `QuestManager` and calls `QuestManager::Serialize` and
+    // `QuestManager::Deserialize`. Unfilled, no component is a mission runner:
+    // checkpoints carry no mission state.
+    static constinit inline Seam<const QuestStateHandler> QuestState{
+        "ComponentSerializer::QuestState",
+        "no mission runner is recognised: checkpoints carry no mission state"};
 };
 
 }  // namespace Ostrel::GameSave

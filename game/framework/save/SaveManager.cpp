@@ -101,10 +101,8 @@ void SaveManager::Awake() {
 }
 
 void SaveManager::Save(bool /*immidiate*/) {
-    if (MissionsLink::AddNotification) {
-        MissionsLink::AddNotification(MissionsLink::NotificationType::Info,
-                                      LocalizationPool::Checkpoint.GetValue().value_or(""), 3.0f);
-    }
+    MissionsLink::AddNotification.Call(MissionsLink::NotificationType::Info,
+                                       LocalizationPool::Checkpoint.GetValue().value_or(""), 3.0f);
     SaveManager* manager = Instance();
     if (manager == nullptr) {
         engine::Debug::LogWarning("No save manager: the checkpoint is not written");
@@ -177,9 +175,7 @@ engine::Routine SaveManager::LoadRoutine() {
     }
     OnLoadComplete.Invoke();
     engine::Debug::LogDebug("Save manager: load finished");
-    if (LocalPlayerLink::SnapCameraToTarget) {
-        LocalPlayerLink::SnapCameraToTarget();
-    }
+    LocalPlayerLink::SnapCameraToTarget.Call();
 }
 
 engine::Routine SaveManager::Restore(const SaveData::Level& entry) {

@@ -18,16 +18,14 @@ const bool kRegistered = [] {
     engine::RegisterType<LevelsManager>("LevelsManager")
         .Base<engine::Behaviour>()
         .Field("Levels", &LevelsManager::Levels);
-    MissionsLink::LevelsManagerInstance = []() -> engine::Behaviour* {
-        return LevelsManager::Instance();
-    };
-    MissionsLink::IsLastLevel = [](int index) {
+    MissionsLink::LevelsManagerInstance.Fill(
+        []() -> engine::Behaviour* { return LevelsManager::Instance(); });
+    MissionsLink::IsLastLevel.Fill([](int index) {
         const LevelsManager* manager = LevelsManager::Instance();
         return manager != nullptr && manager->IsLastLevel(index);
-    };
-    MissionsLink::MakeLevelData = []() -> std::unique_ptr<ILevelData> {
-        return std::make_unique<LevelData>();
-    };
+    });
+    MissionsLink::MakeLevelData.Fill(
+        []() -> std::unique_ptr<ILevelData> { return std::make_unique<LevelData>(); });
     return true;
 }();
 

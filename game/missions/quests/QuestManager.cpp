@@ -10,26 +10,36 @@
 
 namespace {
 
+// How checkpoints recognise and carry the mission runner.
+const Ostrel::GameSave::QuestStateHandler kQuestStateHandler{
+    [](const engine::Component& component) {
+        return dynamic_cast<const QuestManager*>(&component) != nullptr;
+    },
+    [](engine::Component& component) { return static_cast<QuestManager&>(component).Serialize(); },
+    [](engine::Component& component, std::string_view text) -> engine::SerialStatus {
+        // Without a mission graph there is nothing to apply; that is no
+        // error of the file.
+        (void)static_cast<QuestManager&>(component).Deserialize(text);
+        return {};
+    },
+};
+
 const bool kRegistered = [] {
     engine::RegisterType<QuestManager>("QuestManager")
         .Base<engine::Behaviour>()
         .Field("ObjectiveCount", &QuestManager::ObjectiveCount);
-    MissionsLink::SaveQuestState = &QuestManager::SaveState;
-    MissionsLink::LoadQuestState = &QuestManager::LoadState;
-    Ostrel::GameSave::ComponentSerializer::SetQuestStateHandler({
-        [](const engine::Component& component) {
-            return dynamic_cast<const QuestManager*>(&component) != nullptr;
-        },
-        [](engine::Component& component) {
-            return static_cast<QuestManager&>(component).Serialize();
-        },
-        [](engine::Component& component, std::string_view text) -> engine::SerialStatus {
-            // Without a mission graph there is nothing to apply; that is no
-            // error of the file.
-            (void)static_cast<QuestManager&>(component).Deserialize(text);
-            return {};
-        },
-    });
+    MissionsLink::SaveQuestState.Fill(&QuestManager::SaveState);
+    MissionsLink::LoadQuestState.Fill(&QuestManager::LoadState);
+    Ostrel::GameSave::ComponentSerializer::QuestState.Fill(kQuestStateHandler);
+    AchivementsManager::ObjectivesSource.Fill(
+        []() -> std::optional<AchivementsManager::LevelObjectives> {
+            const QuestManager* runner = QuestManager::Instance();
+            if (runner == nullptr) {
+                return std::nullopt;
+            }
+            return AchivementsManager::LevelObjectives{ApplicationManager::currentLevel().index(),
+                                                       runner->ObjectiveMask()};
+        });
     return true;
 }();
 
@@ -38,15 +48,7 @@ const bool kRegistered = [] {
 void QuestManager::Awake() {
     instance_ = engine::Ref<QuestManager>(this);
     objectiveMask_.assign(static_cast<std::size_t>(ObjectiveCount > 0 ? ObjectiveCount : 0), false);
-    MissionsLink::RegisterQuestRunner(*this);
-    AchivementsManager::ObjectivesSource = [] {
-        AchivementsManager::LevelObjectives objectives;
-        objectives.levelIndex = ApplicationManager::currentLevel().index();
-        if (const QuestManager* runner = Instance()) {
-            objectives.objectiveMask = runner->objectiveMask_;
-        }
-        return objectives;
-    };
+    MissionsLink::QuestRunner.Fill(*this);
 }
 
 void QuestManager::Start() {

@@ -16,7 +16,7 @@
 // runner yet: its completion and failure are reached through
 // ReachCompletion and ReachFailure, and its mission-state text is empty.
 //
-// It registers itself as the framework's mission runner when it is
+// It fills the framework's MissionsLink::QuestRunner seam when it is
 // created; its mission state travels in checkpoints and across sub-scenes.
 class QuestManager final : public engine::Behaviour, public IQuestRunner {
 public:

@@ -8,7 +8,7 @@ namespace {
 
 const bool kRegistered = [] {
     engine::RegisterType<ModalDialog>("ModalDialog").Base<engine::Behaviour>();
-    InterfaceLink::ModalDialogActive = &ModalDialog::ObjectActive;
+    InterfaceLink::ModalDialogActive.Fill(&ModalDialog::ObjectActive);
     return true;
 }();
 

@@ -34,7 +34,7 @@ engine::CanvasGroup* UIManager::GamePanel() {
 
 void UIManager::Awake() {
     instance_ = engine::Ref<UIManager>(this);
-    InterfaceLink::RegisterPanels(*this);
+    InterfaceLink::PanelSwitcher.Fill(*this);
     current_ = gamePanel;
     const std::array others{menuPanel, briefPanel, optionsPanel, winPanel, losePanel};
     for (const auto& panel : others) {

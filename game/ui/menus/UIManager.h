@@ -11,7 +11,8 @@
 // The level scene's panel switcher: one panel (a canvas group on the
 // panel's root object) is current; a change fades from it to the new one
 // over TransitionTime seconds of unscaled time, so it also runs while the
-// game is paused. It registers itself as the framework's panel switcher.
+// game is paused. It fills the framework's InterfaceLink::PanelSwitcher
+// seam when it is created.
 //
 // A change asked for while a fade runs waits for the fade to end and then
 // starts; of several asked for during one fade the latest wins (the others

@@ -9,7 +9,7 @@ const bool kRegistered = [] {
     engine::RegisterType<UISelectionFrameManager>("UISelectionFrameManager")
         .Base<engine::Behaviour>()
         .Field("Frame", &UISelectionFrameManager::Frame);
-    InterfaceLink::SetSelectionFrameActive = &UISelectionFrameManager::SetIsActive;
+    InterfaceLink::SetSelectionFrameActive.Fill(&UISelectionFrameManager::SetIsActive);
     return true;
 }();
 

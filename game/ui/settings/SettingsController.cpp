@@ -22,8 +22,8 @@ MixerState& State() {
 }
 
 const bool kLinked = [] {
-    InterfaceLink::InitializeSettings = &SettingsController::Initialize;
-    InterfaceLink::MainMixer = &SettingsController::MainMixer;
+    InterfaceLink::InitializeSettings.Fill(&SettingsController::Initialize);
+    InterfaceLink::MainMixer.Fill(&SettingsController::MainMixer);
     return true;
 }();
 

@@ -5,11 +5,8 @@
 
 namespace {
 
-// The framework's debug components reach the test through this link.
-const bool kLinked = [] {
-    LineIntersectionLink::Register(&MathIntersect::IsLineIntersection);
-    return true;
-}();
+// The framework's debug components reach the test through this seam.
+const bool kLinked = LineIntersectionLink::Test.Fill(&MathIntersect::IsLineIntersection);
 
 }  // namespace
 

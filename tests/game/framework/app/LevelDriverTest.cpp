@@ -47,7 +47,7 @@ public:
     void ShowLose(Animation a) override { Record("ShowLose", std::move(a)); }
 
 protected:
-    void Awake() override { InterfaceLink::RegisterPanels(*this); }
+    void Awake() override { InterfaceLink::PanelSwitcher.Fill(*this); }
 
 private:
     void Record(const char* call, Animation a) {
@@ -131,7 +131,7 @@ TEST_F(LevelDriver, ThePauseKeyActsByTheShownPanel) {
 TEST_F(LevelDriver, TheBriefIsRefusedWhileBlockedLoadingOrAskingYesOrNo) {
     Play();
     static bool dialogShown = false;
-    InterfaceLink::ModalDialogActive = [] { return dialogShown; };
+    const Seam<bool()>::Scoped dialog(InterfaceLink::ModalDialogActive, [] { return dialogShown; });
     struct Case {
         const char* name;
         bool block;
@@ -156,7 +156,6 @@ TEST_F(LevelDriver, TheBriefIsRefusedWhileBlockedLoadingOrAskingYesOrNo) {
         EXPECT_EQ(player->battleModesStopped, player->interactionsEnded);
     }
     ApplicationManager::IsLoading = false;
-    InterfaceLink::ModalDialogActive = nullptr;
 }
 
 TEST_F(LevelDriver, ThePauseAnimationBlursAndStopsTimeAndResumeUndoesIt) {

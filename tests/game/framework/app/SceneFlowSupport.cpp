@@ -139,7 +139,6 @@ void SceneFlow::NewWorld() {
     QuestManager::ResetForTests();
     SettingsController::ResetForTests();
     GameProgress::ResetForTests();
-    LocalPlayerLink::ResetForTests();
     world = std::make_unique<engine::World>();
     engine::InstallStandardServices(*world);
     scenes = &engine::SceneManager::Of(*world);
@@ -152,7 +151,6 @@ void SceneFlow::TearDown() {
     Ostrel::GameSave::SaveManager::ResetForTests();
     QuestManager::ResetForTests();
     GameProgress::ResetForTests();
-    LocalPlayerLink::ResetForTests();
     engine::Resources::SetRoot({});
     engine::Localization::ResetForTests();
     engine::Application::SetPersistentDataPath("");

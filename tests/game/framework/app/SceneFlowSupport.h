@@ -42,7 +42,7 @@ public:
     void StopBattleMode(bool) override { ++battleModesStopped; }
 
 protected:
-    void Awake() override { LocalPlayerLink::Register(*this); }
+    void Awake() override { LocalPlayerLink::Player.Fill(*this); }
 };
 
 // A checkpoint component with one stored number.
@@ -74,7 +74,7 @@ public:
     engine::Event<>& QuestFailedEvent() override { return failed; }
 
 protected:
-    void Awake() override { MissionsLink::RegisterQuestRunner(*this); }
+    void Awake() override { MissionsLink::QuestRunner.Fill(*this); }
     void Update() override {
         if (changingFrames > 0) {
             --changingFrames;

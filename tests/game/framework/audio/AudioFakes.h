@@ -66,7 +66,7 @@ public:
     }
 
 protected:
-    void Awake() override { IRoomMap::Register(this); }
+    void Awake() override { IRoomMap::Link.Fill(*this); }
 };
 
 // A character; the local player registers itself when created.
@@ -89,7 +89,7 @@ public:
 protected:
     void Awake() override {
         if (localPlayer_) {
-            IAudioCharacter::SetLocalPlayer(this);
+            IAudioCharacter::LocalPlayerLink.Fill(*this);
         }
     }
 

@@ -182,7 +182,7 @@ public:
     }
 
 protected:
-    void Awake() override { INoiseEmitter::Register(this); }
+    void Awake() override { INoiseEmitter::Link.Fill(*this); }
 };
 
 class FakeDistanceSwitch final : public engine::Behaviour, public IDistanceSwitch {

@@ -428,7 +428,8 @@ TEST_F(SoundManagerTest, MissingNamesPlayNothingAndAmbientsAnswerTheirClipLength
 }
 
 TEST_F(SoundManagerTest, PhrasesPlayOnAPlayerLeftUnderTheirSource) {
-    PhraseSource::SetFinder(
+    const decltype(PhraseSource::Finder)::Scoped finder(
+        PhraseSource::Finder,
         [](std::string_view bundle, std::string_view phrase) -> std::optional<AudioClipConfig> {
             if (bundle != "GuardVoice" || phrase != "saw") {
                 return std::nullopt;
@@ -462,7 +463,6 @@ TEST_F(SoundManagerTest, PhrasesPlayOnAPlayerLeftUnderTheirSource) {
     Frames(1);
     SoundManager::Play2DSound("Shot");  // the destroyed player is skipped
     EXPECT_NE(Playing("Shot"), nullptr);
-    PhraseSource::SetFinder(nullptr);
 }
 
 TEST_F(SoundManagerTest, OnceTheManagersObjectIsDestroyedNothingPlaysAgain) {

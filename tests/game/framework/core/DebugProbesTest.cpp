@@ -73,19 +73,19 @@ TEST_F(DebugProbes, ProbeWithoutItsEndsOrWithoutTheTestWarnsOnce) {
         EXPECT_TRUE(log.Contains(LogLevel::Warning, "killme on Probe: p1 and p2 must both be set"));
         EXPECT_EQ(log.Count(LogLevel::Info), 0u);
     }
-    const LineIntersectionLink::Test installed = LineIntersectionLink::Registered();
-    ASSERT_NE(installed, nullptr) << "the world layer registers its test at start-up";
-    LineIntersectionLink::Register(nullptr);
-    killme& unlinked = MakeProbe({0, 0, 5}, 0);
+    ASSERT_TRUE(LineIntersectionLink::Test.Filled()) << "the world layer fills it at start-up";
     {
+        const decltype(LineIntersectionLink::Test)::Scoped unfilled(LineIntersectionLink::Test,
+                                                                    nullptr);
+        killme& unlinked = MakeProbe({0, 0, 5}, 0);
         const LogCapture log;
         world.DestroyImmediate(&probe.GetGameObject());
         world.RunFrames(2);
         EXPECT_TRUE(log.Contains(LogLevel::Warning, "no line-intersection test is registered"));
         EXPECT_EQ(log.Count(LogLevel::Info), 0u);
+        world.DestroyImmediate(&unlinked.GetGameObject());
     }
-    LineIntersectionLink::Register(installed);
-    world.DestroyImmediate(&unlinked.GetGameObject());
+    EXPECT_TRUE(LineIntersectionLink::Test.Filled()) << "the world layer's test is back";
 }
 
 TEST_F(DebugProbes, SaveProbesWriteAndRestoreTheirFourMembers) {

@@ -40,12 +40,9 @@ protected:
         engine::Application::SetPersistentDataPath(folder.Path().string());
         engine::Analytics::ClearRecorded();
         SocialManager::authenticated = false;
-        LocalPlayerLink::ResetForTests();
     }
     void TearDown() override {
         SocialManager::authenticated = false;
-        LocalPlayerLink::ResetForTests();
-        AchivementsManager::ObjectivesSource = nullptr;
         engine::Application::ResetForTests();
     }
 
@@ -59,7 +56,8 @@ TEST_F(Services, LevelEventsGoOutOnlyInProductionLevels) {
     EXPECT_TRUE(engine::Analytics::RecordedEvents().empty());
 
     world.SetActiveScene(world.CreateScene("level_03"));
-    LocalPlayerLink::Register(world.CreateGameObject("Player").AddComponent<Runner>());
+    const Seam<ILocalPlayer>::Scoped player(
+        LocalPlayerLink::Player, world.CreateGameObject("Player").AddComponent<Runner>());
     GameAnalytics::LevelStartEvent();
     GameAnalytics::PlayerDiedEvent();
     const auto events = engine::Analytics::RecordedEvents();
@@ -131,9 +129,11 @@ TEST_F(Services, AllObjectivesCompleteTheirAchievementOncePerLevel) {
     EXPECT_EQ(achievements.LastObjectivesFinal, 0);
     EXPECT_TRUE(achievements.Achivements.empty());
 
-    AchivementsManager::ObjectivesSource = [] {
-        return AchivementsManager::LevelObjectives{2, {true, true, true}};
-    };
+    const decltype(AchivementsManager::ObjectivesSource)::Scoped source(
+        AchivementsManager::ObjectivesSource,
+        []() -> std::optional<AchivementsManager::LevelObjectives> {
+            return AchivementsManager::LevelObjectives{2, {true, true, true}};
+        });
     achievements.CheckAllObjectives();
     achievements.CheckAllObjectives();
     EXPECT_EQ(achievements.LastObjectivesFinal, 2);

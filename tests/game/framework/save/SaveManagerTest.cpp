@@ -134,11 +134,15 @@ TEST_F(SaveManagers, ASaveWaitsForTheMissionToStandStillThenForTheEndOfTheFrame)
     Frames(3);
     static std::vector<std::pair<MissionsLink::NotificationType, float>> posted;
     posted.clear();
-    MissionsLink::AddNotification = [](MissionsLink::NotificationType type, const std::string&,
-                                       float seconds) { posted.emplace_back(type, seconds); };
-    world->FindObjectOfType<FlowRunner>()->changingFrames = 4;
-    SaveManager::Save(false);
-    MissionsLink::AddNotification = nullptr;
+    {
+        const decltype(MissionsLink::AddNotification)::Scoped feed(
+            MissionsLink::AddNotification,
+            [](MissionsLink::NotificationType type, const std::string&, float seconds) {
+                posted.emplace_back(type, seconds);
+            });
+        world->FindObjectOfType<FlowRunner>()->changingFrames = 4;
+        SaveManager::Save(false);
+    }
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].first, MissionsLink::NotificationType::Info);
     EXPECT_EQ(posted[0].second, 3.0f);
