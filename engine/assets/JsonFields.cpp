@@ -323,6 +323,14 @@ void ReadFields(const TypeDescription& type, void* object, const json& j, JsonRe
             ctx.Warn(Format("{0} has no field '{1}'; it is ignored", type.Name(), it.key()));
             continue;
         }
+        if (const auto& range = at.field->range; range && it.value().is_number()) {
+            const double v = it.value().get<double>();
+            if (!(v >= range->min && v <= range->max)) {
+                ctx.Warn(Format("field '{0}' is {1}, outside {2}..{3}; the default is kept",
+                                at.field->name, Describe(it.value()), range->min, range->max));
+                continue;
+            }
+        }
         ReadValue(*at.field->type, at.address, it.value(), ctx, at.field->name);
     }
     if (type.afterRead_) {

@@ -12,7 +12,9 @@ namespace {
 const bool kRegistered = [] {
     engine::RegisterType<QuestManager>("QuestManager")
         .Base<engine::Behaviour>()
-        .Field("ObjectiveCount", &QuestManager::ObjectiveCount);
+        .Field("ObjectiveCount", &QuestManager::ObjectiveCount)
+        // One flag each, stored with the level's progress: a level has a handful.
+        .Range(0, 256);
     MissionsLink::SaveQuestState = &QuestManager::SaveState;
     MissionsLink::LoadQuestState = &QuestManager::LoadState;
     Ostrel::GameSave::ComponentSerializer::SetQuestStateHandler({
