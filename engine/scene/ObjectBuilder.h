@@ -56,6 +56,9 @@ public:
     // The most objects this build makes (templates inside it included).
     void SetObjectLimit(std::size_t limit) { budget_->limit = limit; }
     [[nodiscard]] std::size_t ObjectLimit() const { return budget_->limit; }
+    // The tree being built is the template at `path`: instances of it inside
+    // are refused as a template inside itself.
+    void BuildingTemplate(std::string path) { budget_->openTemplates.push_back(std::move(path)); }
     // Objects made so far by this build.
     [[nodiscard]] std::size_t ObjectsBuilt() const { return budget_->built; }
 
