@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
@@ -191,8 +193,11 @@ void ObjectBuilder::Register(const json& j, Object& target) {
     if (it == j.end()) {
         return;
     }
-    if (!it->is_number_integer()) {
-        ctx_.Warn("\"id\" must be an integer");
+    if (!it->is_number_integer() ||
+        (it->is_number_unsigned() &&
+         it->get<std::uint64_t>() >
+             static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))) {
+        ctx_.Warn("\"id\" must be an integer of at most 64 bits");
         return;
     }
     const auto id = it->get<std::int64_t>();
@@ -207,7 +212,15 @@ void ObjectBuilder::ApplyCommon(GameObject& object, const json& j) {
     }
     if (auto it = j.find("layer"); it != j.end()) {
         if (it->is_number_integer()) {
-            object.SetLayer(it->get<int>());
+            // Checked as read: get<int> would wrap a larger number into 0..31.
+            const bool inRange = it->is_number_unsigned() ? it->get<std::uint64_t>() <= 31
+                                                          : it->get<std::int64_t>() >= 0 &&
+                                                                it->get<std::int64_t>() <= 31;
+            if (inRange) {
+                object.SetLayer(it->get<int>());
+            } else {
+                ctx_.Warn(Format("\"layer\" {0} is outside 0..31", it->dump()));
+            }
         } else if (it->is_string()) {
             const int layer = Layers::NameToLayer(it->get<std::string>());
             if (layer < 0) {

@@ -189,6 +189,32 @@ TEST_F(HostileScenes, AVersionThatIsNoNumberIsAWarningAndTheSceneLoads) {
     }
 }
 
+TEST_F(HostileScenes, NumbersThatDoNotFitAreRefusedInsteadOfWrapping) {
+    struct Case {
+        const char* object;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {R"({"name": "Wall", "layer": 4294967299})", "Wall: \"layer\" 4294967299 is outside 0..31"},
+        {R"({"name": "Wall", "layer": -4294967293})", "Wall: \"layer\" -4294967293 is outside"},
+        {R"({"name": "Wall", "layer": 32})", "Wall: \"layer\" 32 is outside 0..31"},
+        {R"({"name": "Wall", "id": 18446744073709551615})",
+         "Wall: \"id\" must be an integer of at most 64 bits"},
+    };
+    Scene& scene = world.CreateScene("Numbers");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        log.Clear();
+        ObjectBuilder builder(world, scene, "Numbers.json");
+        GameObject* wall = builder.BuildObjectTree(json::parse(c.object), nullptr);
+        builder.Finish();
+        ASSERT_NE(wall, nullptr);
+        EXPECT_EQ(wall->Layer(), 0);
+        EXPECT_EQ(builder.Warnings(), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, std::string("Numbers.json: ") + c.warning));
+    }
+}
+
 TEST_F(HostileScenes, SyntaxErrorsGiveTheFileLineAndColumn) {
     struct Case {
         const char* file;
