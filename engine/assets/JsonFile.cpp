@@ -40,10 +40,13 @@ std::size_t FindTooDeep(std::string_view text, int maxDepth) {
     return std::string_view::npos;
 }
 
-// nlohmann's message without its "[json.exception...] parse error at line L,
-// column C: " prefix, whose position we give ourselves.
+// nlohmann's message without its "[json.exception...] " tag and its
+// "parse error at line L, column C: " prefix, whose position we give ourselves.
 std::string ParserMessage(const nlohmann::json::exception& e) {
-    const std::string what = e.what();
+    std::string what = e.what();
+    if (const auto tag = what.find("] "); what.starts_with("[json.") && tag != std::string::npos) {
+        what.erase(0, tag + 2);
+    }
     const auto column = what.find("column ");
     const auto colon = column == std::string::npos ? column : what.find(": ", column);
     return colon == std::string::npos ? what : what.substr(colon + 2);

@@ -74,5 +74,27 @@ TEST(FieldRange, ValuesOutsideTheDeclaredRangeAreRefusedNamingFileObjectAndField
     }
 }
 
+// Numbers past what a float holds would become infinities in poses and
+// speeds; they are refused like any value of the wrong kind.
+TEST(FieldRange, NumbersBeyondAFloatAreRefused) {
+    const TypeDescription& type = *TypeRegistry::Find("Test.Range.Pool");
+    for (const char* radius : {"1e39", "-1e39", "3.5e38"}) {
+        SCOPED_TRACE(radius);
+        LogCapture log;
+        Pool pool;
+        JsonReadContext ctx;
+        ctx.file = "Levels/Pool.json";
+        ctx.where = "Spawner";
+        ReadFields(type, &pool, json::parse(std::string(R"({"Radius": )") + radius + "}"), ctx);
+        EXPECT_EQ(pool.radius, 1.0f);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "Levels/Pool.json: Spawner: field 'Radius'"));
+    }
+    Vector3 position{1, 2, 3};
+    JsonReadContext ctx;
+    ReadValue(ValueTypeOf<Vector3>(), &position, json::parse("[0, 1e39, 0]"), ctx, "position");
+    EXPECT_EQ(position, Vector3(1, 2, 3));
+    EXPECT_EQ(ctx.warnings, 1);
+}
+
 }  // namespace
 }  // namespace engine

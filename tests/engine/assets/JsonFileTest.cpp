@@ -45,6 +45,10 @@ TEST(JsonFile, ErrorsNameTheFileLineAndColumnAndTheParsersReason) {
         EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
         EXPECT_EQ(message.find("json.exception"), std::string::npos) << message;
     }
+    auto overflow = ParseJson("[1e400]", "f.json");
+    ASSERT_FALSE(overflow.Ok());
+    EXPECT_NE(overflow.Error().Message().find("f.json: number overflow"), std::string::npos)
+        << overflow.Error().Message();
     auto good = ParseJson("{\"a\": [1, {\"b\": null}]}", "f.json");
     ASSERT_TRUE(good.Ok());
     EXPECT_EQ(good.Value()["a"][1]["b"], nullptr);
