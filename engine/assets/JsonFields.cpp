@@ -41,6 +41,12 @@ void JsonReadContext::DropPendingIn(const void* list) {
 
 namespace {
 
+// A number that a float holds without overflowing to infinity (JSON has no
+// infinities, but 1e300 would become one).
+bool IsFiniteFloat(const json& j) {
+    return j.is_number() && std::isfinite(j.get<float>());
+}
+
 // All or nothing: `out` is only written when every component is valid.
 bool ReadFloats(const json& j, float* out, std::initializer_list<const char*> names) {
     const std::size_t n = names.size();
@@ -51,7 +57,7 @@ bool ReadFloats(const json& j, float* out, std::initializer_list<const char*> na
             return false;
         }
         for (std::size_t i = 0; i < n; ++i) {
-            if (!j[i].is_number()) {
+            if (!IsFiniteFloat(j[i])) {
                 return false;
             }
             v[i] = j[i].get<float>();
@@ -61,7 +67,7 @@ bool ReadFloats(const json& j, float* out, std::initializer_list<const char*> na
         for (const char* name : names) {
             auto it = j.find(name);
             if (it != j.end()) {
-                if (!it->is_number()) {
+                if (!IsFiniteFloat(*it)) {
                     return false;
                 }
                 v[i] = it->get<float>();
@@ -180,12 +186,12 @@ bool ReadScalar(const ValueType& type, void* value, const json& j) {
             return true;
         }
         case ValueKind::Float:
-            if (!j.is_number())
+            if (!IsFiniteFloat(j))
                 return false;
             *static_cast<float*>(value) = j.get<float>();
             return true;
         case ValueKind::Double:
-            if (!j.is_number())
+            if (!j.is_number() || !std::isfinite(j.get<double>()))
                 return false;
             *static_cast<double*>(value) = j.get<double>();
             return true;
@@ -322,6 +328,14 @@ void ReadFields(const TypeDescription& type, void* object, const json& j, JsonRe
         if (at.field == nullptr || (at.field->flags & flags) == 0) {
             ctx.Warn(Format("{0} has no field '{1}'; it is ignored", type.Name(), it.key()));
             continue;
+        }
+        if (const auto& range = at.field->range; range && it.value().is_number()) {
+            const double v = it.value().get<double>();
+            if (!(v >= range->min && v <= range->max)) {
+                ctx.Warn(Format("field '{0}' is {1}, outside {2}..{3}; the default is kept",
+                                at.field->name, Describe(it.value()), range->min, range->max));
+                continue;
+            }
         }
         ReadValue(*at.field->type, at.address, it.value(), ctx, at.field->name);
     }

@@ -1,5 +1,6 @@
 #include "engine/assets/JsonUtility.h"
 
+#include "engine/assets/JsonFile.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 
@@ -25,12 +26,16 @@ bool JsonUtility::FromJsonOverwrite(std::string_view text, Described object,
     }
     ctx.where = object.type->Name();
     ctx.loadAsset = &Resources::LoadAsset;
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    auto parsed = ParseJson(text, ctx.file);
+    if (!parsed.Ok()) {
+        ctx.Warn(parsed.Error().what);
+        return false;
+    }
+    if (!parsed.Value().is_object()) {
         ctx.Warn("not a JSON object");
         return false;
     }
-    ReadFields(*object.type, object.address, doc, ctx, kAuthored | kSaved);
+    ReadFields(*object.type, object.address, parsed.Value(), ctx, kAuthored | kSaved);
     // References cannot be written as text; any that came in stay empty.
     ctx.pendingRefs.clear();
     return true;

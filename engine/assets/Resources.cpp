@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/JsonFields.h"
+#include "engine/assets/JsonFile.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/TypeRegistry.h"
@@ -117,11 +118,12 @@ void BuildIndex(State& s) {
 
 std::shared_ptr<Asset> LoadJsonAsset(const fs::path& file, std::string_view path,
                                      const std::string& text) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        Debug::LogWarningFormat("Resource '{0}': {1} is not valid JSON", path, file.string());
+    auto parsed = ParseJson(text, file.string());
+    if (!parsed.Ok()) {
+        Debug::LogWarningFormat("Resource '{0}': {1}", path, parsed.Error().Message());
         return nullptr;
     }
+    nlohmann::json& doc = parsed.Value();
     if (EndsWith(file.string(), ".prefab.json")) {
         const nlohmann::json& root = doc.contains("root") ? doc["root"] : doc;
         return std::make_shared<Template>(root);

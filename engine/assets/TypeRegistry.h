@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -32,6 +33,12 @@ enum FieldFlags : std::uint32_t {
     kNotStored = 1u << 4,
 };
 
+// The values a number field accepts from authored JSON, both ends included.
+struct FieldRange {
+    double min;
+    double max;
+};
+
 struct FieldDescription {
     std::string name;
     const ValueType* type;
@@ -40,6 +47,9 @@ struct FieldDescription {
     // static field ignores the owner.
     std::function<void*(void* owner)> address;
     bool isStatic = false;
+    // Set for counts and sizes that drive an allocation: an authored value
+    // outside it is a warning and the field keeps its value.
+    std::optional<FieldRange> range = std::nullopt;
 };
 
 // A value reached through a getter and, when writable, a setter. Both take
@@ -187,6 +197,14 @@ public:
         d_.fields_.push_back(FieldDescription{
             std::move(name), &ValueTypeOf<M>(), flags,
             [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); }});
+        return *this;
+    }
+
+    // Bounds the authored values of the field declared last (see FieldRange).
+    TypeBuilder& Range(double min, double max) {
+        if (!d_.fields_.empty()) {
+            d_.fields_.back().range = FieldRange{min, max};
+        }
         return *this;
     }
 

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <span>
 
+#include "engine/assets/JsonFile.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Format.h"
 #include "engine/serialization/AtomicFile.h"
 
 namespace engine {
@@ -48,7 +52,8 @@ const json& Member(const json& j, const char* name) {
 
 float Number(const json& j, const char* name) {
     const json& v = Member(j, name);
-    if (!v.is_number() || !std::isfinite(v.get<double>())) {
+    // Finite as the float it is read into, not only as a double.
+    if (!v.is_number() || !std::isfinite(v.get<float>())) {
         throw BadEvent{std::string("\"") + name + "\" is not a finite number"};
     }
     return v.get<float>();
@@ -58,6 +63,15 @@ int Integer(const json& j, const char* name) {
     const json& v = Member(j, name);
     if (!v.is_number_integer()) {
         throw BadEvent{std::string("\"") + name + "\" is not a whole number"};
+    }
+    // get<int> would wrap a larger number silently (frame 4294967386 to 90).
+    constexpr auto kMin = std::numeric_limits<int>::min();
+    constexpr auto kMax = std::numeric_limits<int>::max();
+    const bool fits = v.is_number_unsigned()
+                          ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(kMax)
+                          : v.get<std::int64_t>() >= kMin && v.get<std::int64_t>() <= kMax;
+    if (!fits) {
+        throw BadEvent{Format("\"{0}\" is {1}, outside {2}..{3}", name, v.dump(), kMin, kMax)};
     }
     return v.get<int>();
 }
@@ -81,7 +95,7 @@ std::string Text(const json& j, const char* name) {
 Vector2 Point(const json& j, const char* name) {
     const json& v = Member(j, name);
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
-        !std::isfinite(v[0].get<double>()) || !std::isfinite(v[1].get<double>())) {
+        !std::isfinite(v[0].get<float>()) || !std::isfinite(v[1].get<float>())) {
         throw BadEvent{std::string("\"") + name + "\" is not [x, y]"};
     }
     return {v[0].get<float>(), v[1].get<float>()};
@@ -291,18 +305,11 @@ InputScript InputScript::FromJson(const json& doc, const std::string& file, int*
 }
 
 SerialResult<InputScript> InputScript::Load(const std::filesystem::path& file) {
-    auto bytes = ReadFileBytes(file, kMaxFileBytes);
-    if (!bytes) {
-        return bytes.Error();
+    auto doc = ReadJsonFile(file, kMaxFileBytes);
+    if (!doc) {
+        return doc.Error();
     }
-    const auto& data = bytes.Value();
-    json doc =
-        json::parse(reinterpret_cast<const char*>(data.data()),
-                    reinterpret_cast<const char*>(data.data()) + data.size(), nullptr, false);
-    if (doc.is_discarded()) {
-        return SerialError("not valid JSON", std::nullopt, file.string());
-    }
-    return FromJson(doc, file.string());
+    return FromJson(doc.Value(), file.string());
 }
 
 json InputScript::ToJson() const {

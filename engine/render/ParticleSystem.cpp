@@ -23,6 +23,7 @@ const bool ParticleSystem::kRegistered = [] {
         .Field("startColor", &ParticleSystem::startColor_)
         .Field("emissionRate", &ParticleSystem::emissionRate_)
         .Field("maxParticles", &ParticleSystem::maxParticles_)
+        .Range(0, 100000)
         .Field("shapeRadius", &ParticleSystem::shapeRadius_)
         .Field("simulationSpace", &ParticleSystem::space_)
         .Field("randomSeed", &ParticleSystem::randomSeed_);

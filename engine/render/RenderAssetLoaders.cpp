@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/JsonFields.h"
+#include "engine/assets/JsonFile.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "engine/render/Material.h"
@@ -14,7 +15,6 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
-#include "engine/serialization/AtomicFile.h"
 
 namespace engine {
 
@@ -24,22 +24,12 @@ using nlohmann::json;
 
 // The file's JSON, or nothing (with a warning naming the resource).
 std::optional<json> ReadJson(const std::filesystem::path& file, std::string_view resourcePath) {
-    const auto bytes = ReadFileBytes(file, RenderAssetLoaders::kMaxFileBytes);
-    if (!bytes.Ok()) {
-        Debug::LogWarningFormat("Resource '{0}': {1} could not be read: {2}", resourcePath,
-                                file.string(), bytes.Error().Message());
+    auto doc = ReadJsonFile(file, RenderAssetLoaders::kMaxFileBytes);
+    if (!doc.Ok()) {
+        Debug::LogWarningFormat("Resource '{0}': {1}", resourcePath, doc.Error().Message());
         return std::nullopt;
     }
-    const auto& data = bytes.Value();
-    json doc =
-        json::parse(reinterpret_cast<const char*>(data.data()),
-                    reinterpret_cast<const char*>(data.data()) + data.size(), nullptr, false);
-    if (doc.is_discarded()) {
-        Debug::LogWarningFormat("Resource '{0}': {1} is not valid JSON", resourcePath,
-                                file.string());
-        return std::nullopt;
-    }
-    return doc;
+    return std::move(doc).Value();
 }
 
 // Reads the file's JSON and gives it to `parse(doc, ctx)`, whose warnings name the file and

@@ -22,6 +22,8 @@ GameObject& BuildCopy(const nlohmann::json& root, const std::string& file, Trans
     builder.LoadFromResources();
     if (copiedAssets != nullptr) {
         builder.TakeAssetsFrom(std::move(*copiedAssets));
+    } else if (!file.empty()) {
+        builder.BuildingTemplate(file);
     }
     GameObject* copy = builder.BuildObjectTree(root, parentObject);
     if (copy == nullptr) {

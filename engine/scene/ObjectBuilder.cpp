@@ -1,6 +1,9 @@
 #include "engine/scene/ObjectBuilder.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
@@ -8,6 +11,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Layers.h"
+#include "engine/core/StringCase.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -15,9 +19,6 @@ namespace engine {
 using nlohmann::json;
 
 namespace {
-
-// Templates may contain instances of templates, but not of themselves.
-constexpr int kMaxTemplateDepth = 16;
 
 std::string StringOr(const json& j, const char* key, std::string fallback) {
     auto it = j.find(key);
@@ -56,15 +57,62 @@ GameObject* ObjectBuilder::BuildObjectTree(const json& object, GameObject* paren
     return built;
 }
 
+bool ObjectBuilder::TakeFromBudget() {
+    Budget& b = *budget_;
+    if (b.built < b.limit) {
+        ++b.built;
+        return true;
+    }
+    if (!b.exhausted) {
+        b.exhausted = true;
+        const std::string inside = b.openTemplates.empty()
+                                       ? std::string("the file itself")
+                                       : Format("template '{0}'", b.openTemplates.back());
+        ctx_.Warn(
+            Format("{0} objects made, the most one load may make; the rest, from {1} on, "
+                   "is skipped",
+                   b.limit, inside));
+    }
+    return false;
+}
+
+bool ObjectBuilder::CheckNotOpen(const std::string& path) {
+    const auto& open = budget_->openTemplates;
+    const auto same = [&path](const std::string& p) { return EqualsIgnoringCase(p, path); };
+    if (std::find_if(open.begin(), open.end(), same) == open.end()) {
+        return true;
+    }
+    std::string chain;
+    for (const std::string& p : open) {
+        chain += p + " > ";
+    }
+    ctx_.Warn(
+        Format("template '{0}' contains itself ({1}{0}); the instance is skipped", path, chain));
+    return false;
+}
+
 GameObject* ObjectBuilder::BuildObject(const json& j, GameObject* parent) {
     if (!j.is_object()) {
         ctx_.where = parent ? parent->Name() : "scene";
         ctx_.Warn("an object must be a JSON object; skipped");
         return nullptr;
     }
+    if (budget_->exhausted) {
+        return nullptr;
+    }
+    if (depth_ >= kMaxObjectDepth) {
+        ctx_.where = parent ? parent->Name() : "scene";
+        ctx_.Warn(Format("objects nest deeper than {0} levels; the deeper ones are skipped",
+                         kMaxObjectDepth));
+        return nullptr;
+    }
     if (j.contains("template")) {
         return BuildInstance(j, parent);
     }
+    if (!TakeFromBudget()) {
+        return nullptr;
+    }
+    ++depth_;
     GameObject& object = world_.CreateDeferred(StringOr(j, "name", "GameObject"), scene_, parent);
     ctx_.where = object.Name();
     Register(j, object);
@@ -79,6 +127,7 @@ GameObject* ObjectBuilder::BuildObject(const json& j, GameObject* parent) {
         }
     }
     BuildChildren(j, object);
+    --depth_;
     return &object;
 }
 
@@ -90,16 +139,19 @@ GameObject* ObjectBuilder::BuildInstance(const json& j, GameObject* parent) {
         ctx_.Warn(Format("template '{0}' could not be loaded; the instance is skipped", path));
         return nullptr;
     }
-    if (templateDepth_ >= kMaxTemplateDepth) {
-        ctx_.Warn(Format("template '{0}' nests too deep (a template inside itself?)", path));
+    const std::string tmplPath = tmpl->Path().empty() ? path : tmpl->Path();
+    if (!CheckNotOpen(tmplPath)) {
         return nullptr;
     }
     // The template's ids are its own: build it with a separate id table.
-    ObjectBuilder inner(world_, scene_, tmpl->Path().empty() ? path : tmpl->Path());
+    ObjectBuilder inner(world_, scene_, tmplPath);
     inner.loadTemplate = loadTemplate;
     inner.ctx_.loadAsset = ctx_.loadAsset;
-    inner.templateDepth_ = templateDepth_ + 1;
+    inner.budget_ = budget_;
+    inner.depth_ = depth_;
+    budget_->openTemplates.push_back(tmplPath);
     GameObject* root = inner.BuildObject(tmpl->Root(), parent);
+    budget_->openTemplates.pop_back();
     inner.ResolveReferences();
     ctx_.warnings += inner.ctx_.warnings;
     if (root == nullptr) {
@@ -114,7 +166,10 @@ GameObject* ObjectBuilder::BuildInstance(const json& j, GameObject* parent) {
     if (auto it = j.find("overrides"); it != j.end()) {
         ApplyOverrides(*root, *it);
     }
+    // The instance's own children sit one level below the template's root.
+    ++depth_;
     BuildChildren(j, *root);
+    --depth_;
     return root;
 }
 
@@ -138,8 +193,11 @@ void ObjectBuilder::Register(const json& j, Object& target) {
     if (it == j.end()) {
         return;
     }
-    if (!it->is_number_integer()) {
-        ctx_.Warn("\"id\" must be an integer");
+    if (!it->is_number_integer() ||
+        (it->is_number_unsigned() &&
+         it->get<std::uint64_t>() >
+             static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))) {
+        ctx_.Warn("\"id\" must be an integer of at most 64 bits");
         return;
     }
     const auto id = it->get<std::int64_t>();
@@ -154,7 +212,15 @@ void ObjectBuilder::ApplyCommon(GameObject& object, const json& j) {
     }
     if (auto it = j.find("layer"); it != j.end()) {
         if (it->is_number_integer()) {
-            object.SetLayer(it->get<int>());
+            // Checked as read: get<int> would wrap a larger number into 0..31.
+            const bool inRange = it->is_number_unsigned() ? it->get<std::uint64_t>() <= 31
+                                                          : it->get<std::int64_t>() >= 0 &&
+                                                                it->get<std::int64_t>() <= 31;
+            if (inRange) {
+                object.SetLayer(it->get<int>());
+            } else {
+                ctx_.Warn(Format("\"layer\" {0} is outside 0..31", it->dump()));
+            }
         } else if (it->is_string()) {
             const int layer = Layers::NameToLayer(it->get<std::string>());
             if (layer < 0) {

@@ -38,9 +38,29 @@ class World;
 // component of the same file (a reference to a template instance's id
 // means its root). Objects are made deferred: nothing runs until Finish.
 // Problems are warnings naming the file and the object; the rest loads.
+//
+// One build (a scene load, or one instantiation, with every template inside
+// it) makes at most ObjectLimit() objects and nests them at most
+// kMaxObjectDepth deep; a template that contains itself, directly or through
+// others, is not built inside itself. Past a bound the objects are skipped
+// with one warning naming the template being built.
 class ObjectBuilder {
 public:
+    static constexpr int kMaxObjectDepth = 128;
+    static constexpr std::size_t kDefaultObjectLimit = 65536;
+
     ObjectBuilder(World& world, Scene& scene, std::string file);
+    ObjectBuilder(const ObjectBuilder&) = delete;
+    ObjectBuilder& operator=(const ObjectBuilder&) = delete;
+
+    // The most objects this build makes (templates inside it included).
+    void SetObjectLimit(std::size_t limit) { budget_->limit = limit; }
+    [[nodiscard]] std::size_t ObjectLimit() const { return budget_->limit; }
+    // The tree being built is the template at `path`: instances of it inside
+    // are refused as a template inside itself.
+    void BuildingTemplate(std::string path) { budget_->openTemplates.push_back(std::move(path)); }
+    // Objects made so far by this build.
+    [[nodiscard]] std::size_t ObjectsBuilt() const { return budget_->built; }
 
     // Loads templates named by instances (unset: instances are warnings).
     std::function<std::shared_ptr<Template>(std::string_view path)> loadTemplate;
@@ -81,13 +101,29 @@ private:
     void ApplyComponentEntry(Component& component, const TypeDescription& type,
                              const nlohmann::json& j);
     void Register(const nlohmann::json& j, Object& target);
+    // False (with a warning the first time) when the build may make no more objects.
+    bool TakeFromBudget();
+    // False (with a warning) when the template at `path` is already being built.
+    bool CheckNotOpen(const std::string& path);
+
+    // Shared by a build and the builders of the templates inside it.
+    struct Budget {
+        std::size_t limit = kDefaultObjectLimit;
+        std::size_t built = 0;
+        bool exhausted = false;
+        // The templates being built, outermost first.
+        std::vector<std::string> openTemplates;
+    };
 
     World& world_;
     Scene& scene_;
     JsonReadContext ctx_;
     std::unordered_map<std::int64_t, ObjectHandle> ids_;
     std::vector<GameObject*> roots_;
-    int templateDepth_ = 0;
+    Budget ownBudget_;
+    Budget* budget_ = &ownBudget_;
+    // Objects open around the one being built, templates included.
+    int depth_ = 0;
 };
 
 // Writes an object tree in the same format. References to objects inside

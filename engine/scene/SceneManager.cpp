@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/assets/JsonFile.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "engine/core/StringCase.h"
 #include "engine/scene/ObjectBuilder.h"
-#include "engine/serialization/AtomicFile.h"
 
 namespace engine {
 
@@ -22,18 +22,19 @@ constexpr int kSceneFormatVersion = 1;
 constexpr std::size_t kMaxSceneFileBytes = 256u * 1024u * 1024u;
 
 bool ParseFile(const fs::path& file, json& out) {
-    const auto bytes = ReadFileBytes(file, kMaxSceneFileBytes);
-    if (!bytes.Ok()) {
-        Debug::LogErrorFormat("Cannot read {0}: {1}", file.string(), bytes.Error().Message());
+    auto parsed = ReadJsonFile(file, kMaxSceneFileBytes);
+    if (!parsed.Ok()) {
+        Debug::LogErrorFormat("Cannot load {0}", parsed.Error().Message());
         return false;
     }
-    const auto* begin = reinterpret_cast<const char*>(bytes.Value().data());
-    out = json::parse(begin, begin + bytes.Value().size(), nullptr, false);
-    if (out.is_discarded()) {
-        Debug::LogErrorFormat("{0} is not valid JSON", file.string());
-        return false;
-    }
+    out = std::move(parsed).Value();
     return true;
+}
+
+// A value as it appears in a message: short, and safe for any text.
+std::string Shown(const json& value) {
+    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    return text.size() > 40 ? text.substr(0, 37) + "..." : text;
 }
 
 const json& ObjectsOf(const json& doc, const std::string& file) {
@@ -42,10 +43,14 @@ const json& ObjectsOf(const json& doc, const std::string& file) {
         Debug::LogErrorFormat("{0}: a scene file must be a JSON object", file);
         return empty;
     }
-    const int version = doc.value("version", 0);
-    if (version != kSceneFormatVersion) {
+    // Any other version, or one that is not a number, is read as this one
+    // with a warning: the fields below are each checked anyway.
+    const auto version = doc.find("version");
+    if (version == doc.end() || !version->is_number_integer() ||
+        version->get<std::int64_t>() != kSceneFormatVersion) {
         Debug::LogWarningFormat("{0}: scene format version {1}, this program reads {2}", file,
-                                version, kSceneFormatVersion);
+                                version == doc.end() ? "missing" : Shown(*version),
+                                kSceneFormatVersion);
     }
     auto it = doc.find("objects");
     if (it == doc.end() || !it->is_array()) {

@@ -27,7 +27,9 @@ const Ostrel::GameSave::QuestStateHandler kQuestStateHandler{
 const bool kRegistered = [] {
     engine::RegisterType<QuestManager>("QuestManager")
         .Base<engine::Behaviour>()
-        .Field("ObjectiveCount", &QuestManager::ObjectiveCount);
+        .Field("ObjectiveCount", &QuestManager::ObjectiveCount)
+        // One flag each, stored with the level's progress: a level has a handful.
+        .Range(0, 256);
     MissionsLink::SaveQuestState.Fill(&QuestManager::SaveState);
     MissionsLink::LoadQuestState.Fill(&QuestManager::LoadState);
     Ostrel::GameSave::ComponentSerializer::QuestState.Fill(kQuestStateHandler);

@@ -13,6 +13,7 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using nlohmann::json;
 
 fs::path DataFile(const char* name) {
     return fs::path(STEALTH_TEST_DATA_DIR) / "input" / name;
@@ -135,6 +136,51 @@ TEST(InputScript, MissingOrMalformedFilesFailWithTheFileName) {
     auto broken = InputScript::Load(DataFile("not_json.json"));
     ASSERT_FALSE(broken.Ok());
     EXPECT_NE(broken.Error().Message().find("not_json.json"), std::string::npos);
+}
+
+TEST(InputScript, NumbersThatDoNotFitAreRefusedInsteadOfWrapping) {
+    struct Case {
+        const char* event;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {R"({"frame": 4294967386, "type": "key", "key": "w", "down": true})",
+         "\"frame\" is 4294967386, outside -2147483648..2147483647"},
+        {R"({"frame": 2147483648, "type": "key", "key": "w", "down": true})",
+         "\"frame\" is 2147483648, outside"},
+        {R"({"frame": 0, "type": "gamepad", "slot": -2147483649, "name": "Pad"})",
+         "\"slot\" is -2147483649, outside"},
+        {R"({"frame": 0, "type": "mouseButton", "button": 4294967296, "down": true})",
+         "\"button\" is 4294967296, outside"},
+        {R"({"frame": 0, "type": "touch", "finger": 18446744073709551615, "phase": "began",
+             "position": [1, 1]})",
+         "\"finger\" is 18446744073709551615, outside"},
+        {R"({"time": 1e300, "type": "key", "key": "w", "down": true})",
+         "\"time\" is not a finite number"},
+        {R"({"frame": 0, "type": "wheel", "delta": [1e39, 0]})", "\"delta\" is not [x, y]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        LogCapture capture;
+        int warnings = 0;
+        const std::string text = std::string(R"({"events": [)") + c.event +
+                                 R"(, {"frame": 90, "type": "key", "key": "a", "down": true}]})";
+        const InputScript script = InputScript::FromJson(json::parse(text), "pad.json", &warnings);
+        EXPECT_EQ(warnings, 1);
+        ASSERT_EQ(script.events.size(), 1u) << "only the good event is kept";
+        EXPECT_EQ(script.events[0].frame, 90);
+        EXPECT_EQ(script.events[0].event.key, KeyCode::A);
+        EXPECT_TRUE(capture.Contains(
+            LogLevel::Warning, std::string("Input file pad.json: event 0 skipped: ") + c.warning));
+    }
+}
+
+TEST(InputScript, ASyntaxErrorGivesTheLineAndColumn) {
+    auto broken = InputScript::Load(DataFile("not_json.json"));
+    ASSERT_FALSE(broken.Ok());
+    EXPECT_NE(broken.Error().Message().find("not_json.json: line 2, column 1: syntax error"),
+              std::string::npos)
+        << broken.Error().Message();
 }
 
 }  // namespace
