@@ -157,6 +157,12 @@ void Application::SetPersistentDataPath(std::string_view path) {
     state.dataPathOverride = WithoutTrailingSlashes(std::string(path));
 }
 
+std::string Application::PersistentDataPathOverride() {
+    ApplicationState& state = State();
+    const std::lock_guard lock(state.mutex);
+    return state.dataPathOverride;
+}
+
 std::string Application::Version() {
     ApplicationState& state = State();
     const std::lock_guard lock(state.mutex);

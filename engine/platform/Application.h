@@ -28,6 +28,9 @@ public:
     [[nodiscard]] static std::string PersistentDataPath();
     /// Overrides the folder; an empty path removes the override. Trailing slashes are dropped.
     static void SetPersistentDataPath(std::string_view path);
+    /// The folder last given to SetPersistentDataPath() (trailing slashes dropped); empty when
+    /// there is no override. Creates nothing.
+    [[nodiscard]] static std::string PersistentDataPathOverride();
 
     // ---- program ----
 
