@@ -216,6 +216,12 @@ void Application::SetSystemLanguage(std::string_view code) {
     state.systemLanguage = code;
 }
 
+std::string Application::SystemLanguageOverride() {
+    ApplicationState& state = State();
+    const std::lock_guard lock(state.mutex);
+    return state.systemLanguage;
+}
+
 std::string Application::LanguageOfLocale(std::string_view locale) {
     const std::size_t end = std::min(locale.find_first_of("_.@"), locale.size());
     const std::string_view language = locale.substr(0, end);

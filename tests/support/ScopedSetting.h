@@ -74,6 +74,23 @@ struct ScopedPersistentDataPath : ScopedValue<std::string> {
                       path) {}
 };
 
+// Application::SetSystemLanguage for one scope; the earlier fixed answer (or
+// the environment's) comes back.
+struct ScopedSystemLanguage : ScopedValue<std::string> {
+    explicit ScopedSystemLanguage(const std::string& code)
+        : ScopedValue([] { return engine::Application::SystemLanguageOverride(); },
+                      [](const std::string& c) { engine::Application::SetSystemLanguage(c); },
+                      code) {}
+};
+
+// Application::SetDevelopmentBuild for one scope.
+struct ScopedDevelopmentBuild : ScopedValue<bool> {
+    explicit ScopedDevelopmentBuild(bool development)
+        : ScopedValue([] { return engine::Application::IsDevelopmentBuild(); },
+                      [](const bool& d) { engine::Application::SetDevelopmentBuild(d); },
+                      development) {}
+};
+
 // Localization::SetFolder for one scope. The current table stays as
 // SetFolder leaves it.
 struct ScopedLocalizationFolder : ScopedValue<std::filesystem::path> {

@@ -88,7 +88,7 @@ TEST_F(LocalizedTextsTest, LocalizedStringValuesByStageAndKey) {
 
 TEST_F(LocalizedTextsTest, NoLoadableTableGivesEmptyTextsForEveryKey) {
     Localization::ResetForTests();
-    Localization::SetFolder(content_.Path() / "nowhere");
+    const test_support::ScopedLocalizationFolder tables(content_.Path() / "nowhere");
     const LogCapture log;
     EXPECT_EQ(LocalizationPool::ObjectiveComplete.GetValue(), "");
 }
