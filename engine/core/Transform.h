@@ -95,8 +95,8 @@ public:
     [[nodiscard]] UpdatePhases Phases() const override { return UpdatePhases::None; }
 
     // Grows by at least one with every change of any transform's local pose
-    // or parent, in every world. Caches of world poses (the physics layer's)
-    // compare it to skip their check while nothing has moved.
+    // or parent, in every world. Caches of world poses compare it to skip
+    // their check while nothing has moved.
     [[nodiscard]] static std::uint64_t ChangeCount() { return changeCount_; }
     // Called with the transform at every such change (its descendants' world poses change
     // with it), so that a cache can update only what moved; the physics layer registers it.
