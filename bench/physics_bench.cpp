@@ -1,11 +1,15 @@
 // 100,000 ray casts against a scene of 2,000 colliders, through the physics
 // layer and directly through Bullet's collision world built the same way, so
-// that the layer's overhead reads as the ratio of the two.
+// that the layer's overhead reads as the ratio of the two; and how the cost
+// of bringing the colliders up to date grows with their number (the first
+// query after N colliders are added, a query after one of N moves).
 #include <benchmark/benchmark.h>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
@@ -35,12 +39,13 @@ struct Placed {
     float yaw;
 };
 
-std::vector<Placed> MakeScene() {
+// `count` colliders over a square of `area` metres a side.
+std::vector<Placed> MakeScene(int count = kColliders, float area = kArea) {
     std::mt19937 rng(20240601u);
-    std::uniform_real_distribution<float> across(-kArea / 2, kArea / 2);
+    std::uniform_real_distribution<float> across(-area / 2, area / 2);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::vector<Placed> scene;
-    for (int i = 0; i < kColliders; ++i) {
+    for (int i = 0; i < count; ++i) {
         Placed p;
         const int pick = i % 5;
         p.kind = pick < 3 ? Kind::Box : (pick == 3 ? Kind::Sphere : Kind::Capsule);
@@ -75,7 +80,9 @@ std::vector<RaySpec> MakeRays() {
 
 struct LayerScene {
     engine::World world;
-    explicit LayerScene(const std::vector<Placed>& scene) {
+    explicit LayerScene(const std::vector<Placed>& scene) { Fill(world, scene); }
+
+    static void Fill(engine::World& world, const std::vector<Placed>& scene) {
         for (const Placed& p : scene) {
             engine::GameObject& o = world.CreateGameObject("c");
             o.GetTransform().SetPosition(p.position);
@@ -151,6 +158,81 @@ void BM_LayerRaycastAfterAMove1k(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_LayerRaycastAfterAMove1k)->Unit(benchmark::kMillisecond);
+
+// ---- growth with the number of colliders ----
+
+// The same density as the fixed scene above, over a larger square.
+std::vector<Placed> SceneOf(std::int64_t count) {
+    const float area = kArea * std::sqrt(static_cast<float>(count) / kColliders);
+    return MakeScene(static_cast<int>(count), area);
+}
+
+// The first query after N colliders were added (and sized) to a world
+// whose physics exists already: it brings every new collider into Bullet's
+// world. Only the query is timed.
+void BM_FirstQueryAfterAdding(benchmark::State& state) {
+    const std::vector<Placed> placed = SceneOf(state.range(0));
+    const std::vector<RaySpec> rays = MakeRays();
+    int hits = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<engine::World>();
+        world->CreateGameObject("first").AddComponent<engine::SphereCollider>();
+        {
+            engine::RaycastHit warm;
+            hits += engine::Physics::Raycast(engine::Ray(rays[0].origin, rays[0].direction), warm,
+                                             kRayLength);
+        }
+        LayerScene::Fill(*world, placed);
+        state.ResumeTiming();
+        engine::RaycastHit hit;
+        hits += engine::Physics::Raycast(engine::Ray(rays[1].origin, rays[1].direction), hit,
+                                         kRayLength);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_FirstQueryAfterAdding)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Iterations(8)
+    ->Unit(benchmark::kMicrosecond);
+
+// One of N colliders moves before every ray cast (after a first query that
+// brought them all in).
+void BM_QueryAfterOneMoves(benchmark::State& state) {
+    LayerScene scene(SceneOf(state.range(0)));
+    const std::vector<RaySpec> rays = MakeRays();
+    engine::Transform& mover = scene.world.CreateGameObject("mover").GetTransform();
+    mover.GetGameObject().AddComponent<engine::SphereCollider>();
+    int hits = 0;
+    {
+        engine::RaycastHit warm;
+        hits += engine::Physics::Raycast(engine::Ray(rays[0].origin, rays[0].direction), warm,
+                                         kRayLength);
+    }
+    float x = 0;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        mover.SetPosition({x += 0.001f, 1, 0});
+        const RaySpec& r = rays[i++ % rays.size()];
+        engine::RaycastHit hit;
+        hits += engine::Physics::Raycast(engine::Ray(r.origin, r.direction), hit, kRayLength);
+    }
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_QueryAfterOneMoves)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMicrosecond);
 
 // ---- directly through Bullet ----
 

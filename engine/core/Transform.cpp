@@ -131,7 +131,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     GameObject* newParent = parent ? &parent->GetGameObject() : nullptr;
     Scene& scene = newParent ? *newParent->GetScene() : *self.GetScene();
     world.Reattach(world.Detach(self), scene, newParent);
-    ++changeCount_;
+    NoteChange();
 
     if (worldPositionStays) {
         const Vector3 parentScale = parent ? parent->LossyScale() : Vector3::One();

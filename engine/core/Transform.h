@@ -23,17 +23,17 @@ public:
     [[nodiscard]] Vector3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(const Vector3& p) {
         localPosition_ = p;
-        ++changeCount_;
+        NoteChange();
     }
     [[nodiscard]] Quaternion LocalRotation() const { return localRotation_; }
     void SetLocalRotation(const Quaternion& q) {
         localRotation_ = q;
-        ++changeCount_;
+        NoteChange();
     }
     [[nodiscard]] Vector3 LocalScale() const { return localScale_; }
     void SetLocalScale(const Vector3& s) {
         localScale_ = s;
-        ++changeCount_;
+        NoteChange();
     }
     // Degrees, each in [0, 360).
     [[nodiscard]] Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
@@ -95,12 +95,25 @@ public:
     [[nodiscard]] UpdatePhases Phases() const override { return UpdatePhases::None; }
 
     // Grows by at least one with every change of any transform's local pose
-    // or parent, in every world. Caches of world poses (the physics layer's)
-    // compare it to skip their check while nothing has moved.
+    // or parent, in every world. Caches of world poses compare it to skip
+    // their check while nothing has moved.
     [[nodiscard]] static std::uint64_t ChangeCount() { return changeCount_; }
+    // Called with the transform at every such change (its descendants' world poses change
+    // with it), so that a cache can update only what moved; the physics layer registers it.
+    // One hook for the process; null for none.
+    using ChangeHook = void (*)(Transform&);
+    static void SetChangeHook(ChangeHook hook) { changeHook_ = hook; }
 
 private:
     static inline std::uint64_t changeCount_ = 0;
+    static inline ChangeHook changeHook_ = nullptr;
+
+    void NoteChange() {
+        ++changeCount_;
+        if (changeHook_ != nullptr) {
+            changeHook_(*this);
+        }
+    }
 
     static std::vector<std::unique_ptr<GameObject>>& SiblingsOf(GameObject& object);
 

@@ -116,6 +116,7 @@ void NavAgentPaths::ClearPath(NavAgentState& st) {
     st.hasPath = false;
     st.pathPending = false;
     st.pathStatus = NavMeshPathStatus::PathInvalid;
+    st.pathDetail = NavMeshPathDetail::None;
     st.destination = st.position;
     st.pathDirty = true;
 }
@@ -150,11 +151,19 @@ void NavAgentPaths::RefreshPath(NavAgentState& st, NavMeshData& mesh) {
     const std::span<const dtPolyRef> polys(st.corridor.getPath(),
                                            static_cast<std::size_t>(st.corridor.getPathCount()));
     std::vector<Vector3> corners;
-    if (dtStatusFailed(mesh.StraightPath(start.data(), st.corridor.getTarget(), polys, corners))) {
+    const dtStatus status =
+        mesh.StraightPath(start.data(), st.corridor.getTarget(), polys, corners);
+    if (dtStatusFailed(status)) {
         st.path.ClearCorners();
         return;
     }
-    st.path.Assign(st.pathStatus, std::move(corners));
+    if (dtStatusDetail(status, DT_BUFFER_TOO_SMALL)) {
+        // The corridor reaches on, but its corners stop at the cap.
+        st.path.Assign(NavMeshPathStatus::PathPartial, std::move(corners),
+                       st.pathDetail | NavMeshPathDetail::BufferTooSmall);
+        return;
+    }
+    st.path.Assign(st.pathStatus, std::move(corners), st.pathDetail);
 }
 
 void NavAgentPaths::Revalidate(NavMeshAgent& agent, NavMeshData& mesh) {
@@ -193,8 +202,9 @@ void NavAgentPaths::ComputePath(NavMeshAgent& agent, NavMeshData& mesh) {
     }
     const NavFloat3 start = ToDt(st.position);
     NavFloat3 end = ToDt(target);
+    NavMeshPathDetail detail = NavMeshPathDetail::None;
     const int count = mesh.FindPolys(st.corridor.getFirstPoly(), targetRef, start.data(),
-                                     end.data(), filter, buffer);
+                                     end.data(), filter, buffer, detail);
     if (count == 0) {
         ClearPath(st);
         return;
@@ -203,9 +213,10 @@ void NavAgentPaths::ComputePath(NavMeshAgent& agent, NavMeshData& mesh) {
     const Vector3 destination = st.destination;
     st.corridor.setCorridor(end.data(), buffer.data(), count);
     st.hasPath = true;
-    st.pathStatus = reached && NavMeshData::ReachesTarget(FromDt(end.data()), destination)
-                        ? NavMeshPathStatus::PathComplete
-                        : NavMeshPathStatus::PathPartial;
+    const bool complete = detail == NavMeshPathDetail::None && reached &&
+                          NavMeshData::ReachesTarget(FromDt(end.data()), destination);
+    st.pathStatus = complete ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;
+    st.pathDetail = complete ? NavMeshPathDetail::None : detail;
     st.pathDirty = true;
 }
 

@@ -41,6 +41,7 @@ struct NavAgentState {
     bool pathPending = false;
     std::uint64_t requestOrder = 0;
     NavMeshPathStatus pathStatus = NavMeshPathStatus::PathInvalid;
+    NavMeshPathDetail pathDetail = NavMeshPathDetail::None;  // why the search stopped short
 
     // Per step: the neighbours this agent gives way to (indices into the step's agents),
     // and the push it gets from overlaps.

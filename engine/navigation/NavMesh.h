@@ -34,7 +34,10 @@ public:
     static constexpr float CompleteVerticalTolerance = 0.5f;
 
     // A path from `source` to `target`. True when a path was found (complete or partial);
-    // false with an invalid path and no corners when either end cannot be snapped.
+    // false with an invalid path and no corners when either end cannot be snapped. A partial
+    // path's Detail() tells why it stops short: the target cannot be reached, the search ran
+    // out of nodes (NavMeshData::SetSearchNodes), or the way has more than
+    // NavMeshPath::MaxCorners corners (go on from the last corner for the rest).
     [[nodiscard]] static bool CalculatePath(const Vector3& source, const Vector3& target,
                                             int areaMask, NavMeshPath& path);
     // The mesh point nearest to `source` no farther than `maxDistance` (> 0). False, with

@@ -84,6 +84,10 @@ public:
     [[nodiscard]] bool PathPending() const;
     // Stays true after arrival until ResetPath, a new destination that fails, or disabling.
     [[nodiscard]] bool HasPath() const;
+    // How far the search of the path got (Path().Detail() tells why it stopped short). The
+    // corners of Path() may stop sooner: a way longer than NavMeshPath::MaxCorners corners
+    // gives a partial Path() with BufferTooSmall while this stays complete, as the agent
+    // follows the whole way.
     [[nodiscard]] NavMeshPathStatus PathStatus() const;
     // Along the path from the agent to its end: 0 without a path, infinity while pending.
     [[nodiscard]] float RemainingDistance() const;

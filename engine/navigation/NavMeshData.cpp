@@ -21,7 +21,6 @@ namespace engine {
 
 namespace {
 
-constexpr int kQueryNodes = 8192;
 constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxObstacles = 256;
 constexpr float kMaxSimplificationError = 1.3f;
@@ -60,8 +59,19 @@ bool NavMeshData::Init(const NavMeshTileSet& tiles) {
     if (!CreateMeshes(tiles, slots) || !AddLayers(tiles)) {
         return false;
     }
-    query_.reset(dtAllocNavMeshQuery());
-    return query_ && dtStatusSucceed(query_->init(navMesh_.get(), kQueryNodes));
+    return SetSearchNodes(kDefaultSearchNodes);
+}
+
+bool NavMeshData::SetSearchNodes(int nodes) {
+    nodes = std::max(nodes, 1);
+    // A fresh query: Detour keeps a larger node pool when asked for a smaller one.
+    std::unique_ptr<dtNavMeshQuery, DtDeleter> query(dtAllocNavMeshQuery());
+    if (!query || dtStatusFailed(query->init(navMesh_.get(), nodes))) {
+        return false;
+    }
+    query_ = std::move(query);
+    searchNodes_ = nodes;
+    return true;
 }
 
 bool NavMeshData::CreateMeshes(const NavMeshTileSet& tiles, int slots) {
@@ -152,12 +162,23 @@ bool NavMeshData::ReachesTarget(const Vector3& end, const Vector3& target) {
 }
 
 int NavMeshData::FindPolys(dtPolyRef startRef, dtPolyRef endRef, const float* start, float* end,
-                           const dtQueryFilter& filter, std::span<dtPolyRef> polys) const {
+                           const dtQueryFilter& filter, std::span<dtPolyRef> polys,
+                           NavMeshPathDetail& detail) const {
+    detail = NavMeshPathDetail::None;
     int count = 0;
     const dtStatus status = query_->findPath(startRef, endRef, start, end, &filter, polys.data(),
                                              &count, static_cast<int>(polys.size()));
     if (dtStatusFailed(status) || count == 0) {
         return 0;
+    }
+    if (dtStatusDetail(status, DT_PARTIAL_RESULT)) {
+        detail |= NavMeshPathDetail::PartialResult;
+    }
+    if (dtStatusDetail(status, DT_OUT_OF_NODES)) {
+        detail |= NavMeshPathDetail::OutOfNodes;
+    }
+    if (dtStatusDetail(status, DT_BUFFER_TOO_SMALL)) {
+        detail |= NavMeshPathDetail::BufferTooSmall;
     }
     const dtPolyRef last = polys[static_cast<std::size_t>(count - 1)];
     if (last != endRef) {
@@ -202,21 +223,27 @@ bool NavMeshData::CalculatePath(const Vector3& source, const Vector3& target, in
     std::vector<dtPolyRef> polys(kMaxPathPolys);
     const NavFloat3 s = ToDt(start);
     NavFloat3 e = ToDt(end);
-    const int count = FindPolys(startRef, endRef, s.data(), e.data(), filter, polys);
+    NavMeshPathDetail detail = NavMeshPathDetail::None;
+    const int count = FindPolys(startRef, endRef, s.data(), e.data(), filter, polys, detail);
     if (count == 0) {
         return false;
     }
-    const bool reachedEndPoly = polys[static_cast<std::size_t>(count - 1)] == endRef;
     std::vector<Vector3> points;
     const dtStatus straightStatus = StraightPath(
         s.data(), e.data(), std::span(polys).first(static_cast<std::size_t>(count)), points);
     if (dtStatusFailed(straightStatus) || points.empty()) {
         return false;
     }
-    const bool complete = reachedEndPoly && !dtStatusDetail(straightStatus, DT_BUFFER_TOO_SMALL) &&
+    if (dtStatusDetail(straightStatus, DT_BUFFER_TOO_SMALL)) {
+        detail |= NavMeshPathDetail::BufferTooSmall;
+    }
+    const bool complete = detail == NavMeshPathDetail::None &&
+                          polys[static_cast<std::size_t>(count - 1)] == endRef &&
                           ReachesTarget(points.back(), target);
+    // A search that reached the target's polygon but ends out of the tolerance is partial
+    // all the same (Assign gives it PartialResult).
     path.Assign(complete ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial,
-                std::move(points));
+                std::move(points), detail);
     return true;
 }
 

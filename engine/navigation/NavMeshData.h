@@ -76,16 +76,24 @@ public:
     // Searches the polygons from `startRef` at `start` towards `endRef` at `end` (Detour
     // points) into `polys` (its size is the limit) and returns how many there are; 0 when the
     // search fails. When the polygons stop short of `endRef`, `end` is moved to the nearest
-    // point of the last one.
+    // point of the last one. `detail` gets what Detour's status tells of a search that stopped
+    // short (partial result, out of nodes, more polygons than `polys` holds); None otherwise.
     [[nodiscard]] int FindPolys(dtPolyRef startRef, dtPolyRef endRef, const float* start,
-                                float* end, const dtQueryFilter& filter,
-                                std::span<dtPolyRef> polys) const;
+                                float* end, const dtQueryFilter& filter, std::span<dtPolyRef> polys,
+                                NavMeshPathDetail& detail) const;
     // The corners of the straight way from `start` to `end` through `polys` (at most
-    // kMaxCorners of them), as Detour's status of the search tells.
+    // kMaxCorners of them), as Detour's status of the search tells; DT_BUFFER_TOO_SMALL when
+    // the way has more.
     [[nodiscard]] dtStatus StraightPath(const float* start, const float* end,
                                         std::span<const dtPolyRef> polys,
                                         std::vector<Vector3>& corners) const;
-    static constexpr int kMaxCorners = 256;
+    static constexpr int kMaxCorners = NavMeshPath::MaxCorners;
+    // The most nodes (polygons visited) a path search may use: kDefaultSearchNodes unless set.
+    // Smaller budgets make long searches stop short with OutOfNodes. Values below 1 count as 1;
+    // false, with the budget unchanged, when Detour cannot make a query of that size.
+    [[nodiscard]] bool SetSearchNodes(int nodes);
+    [[nodiscard]] int SearchNodes() const { return searchNodes_; }
+    static constexpr int kDefaultSearchNodes = 8192;
     [[nodiscard]] dtNavMeshQuery& Query() const { return *query_; }
     // The Detour mesh itself, for tools and measurements that work on it directly.
     [[nodiscard]] const dtNavMesh& DetourMesh() const { return *navMesh_; }
@@ -129,6 +137,7 @@ private:
     std::string owner_;
     int id_;
     int version_ = 1;
+    int searchNodes_ = kDefaultSearchNodes;
     float agentRadius_ = 0;
     float agentMaxClimb_ = 0;
     bool dirty_ = false;

@@ -14,11 +14,19 @@ float NavMeshPath::Length() const {
 
 void NavMeshPath::ClearCorners() {
     status_ = NavMeshPathStatus::PathInvalid;
+    detail_ = NavMeshPathDetail::None;
     corners_.clear();
 }
 
-void NavMeshPath::Assign(NavMeshPathStatus status, std::vector<Vector3> corners) {
+void NavMeshPath::Assign(NavMeshPathStatus status, std::vector<Vector3> corners,
+                         NavMeshPathDetail detail) {
     status_ = status;
+    if (status != NavMeshPathStatus::PathPartial) {
+        detail = NavMeshPathDetail::None;
+    } else if (detail == NavMeshPathDetail::None) {
+        detail = NavMeshPathDetail::PartialResult;
+    }
+    detail_ = detail;
     corners_ = std::move(corners);
 }
 

@@ -47,13 +47,13 @@ Collider::ShapePose Collider::WorldShapePose() const {
 void Collider::ShapeChanged() {
     ++shapeVersion_;
     if (physics_ != nullptr) {
-        physics_->MarkDirty();
+        physics_->MarkChanged(*this);
     }
 }
 
 void Collider::CenterChanged() {
     if (physics_ != nullptr) {
-        physics_->MarkDirty();
+        physics_->MarkChanged(*this);
     }
 }
 

@@ -92,6 +92,7 @@ private:
     PhysicsWorld* physics_ = nullptr;  // set while the physics world holds our body
     std::size_t bodyIndex_ = 0;        // our body's place in that world
     std::uint32_t shapeVersion_ = 0;
+    bool changeQueued_ = false;  // waits in the physics world's list of changes
     bool isTrigger_ = false;
     std::string material_;
 };

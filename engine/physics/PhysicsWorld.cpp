@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
@@ -21,6 +22,10 @@ std::vector<std::pair<const World*, PhysicsWorld*>>& Registry() {
     static std::vector<std::pair<const World*, PhysicsWorld*>> registry;
     return registry;
 }
+
+// Moved transforms kept for the next query before every body is checked
+// instead: a few per collider, at least this many.
+constexpr std::size_t kMinMovedBound = 64;
 
 // How far past the colliders' overall box a cast segment reaches.
 constexpr float kSegmentSlack = 1.0f;
@@ -47,10 +52,15 @@ PhysicsWorld::PhysicsWorld(World& world)
     : world_(world),
       configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      // Queries walk the broadphase tree directly; the pairs a regular cache
+      // would keep are never read, and cleaning them out on every removal
+      // costs as much as all the pairs there are.
+      pairCache_(std::make_unique<btNullPairCache>()),
+      broadphase_(std::make_unique<btDbvtBroadphase>(pairCache_.get())),
       collisionWorld_(std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(),
                                                          configuration_.get())) {
     Registry().emplace_back(&world_, this);
+    Transform::SetChangeHook(&PhysicsWorld::TransformChanged);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -115,16 +125,74 @@ void PhysicsWorld::DetachBody(Collider& collider) {
     collider.physics_ = nullptr;
 }
 
-void PhysicsWorld::Sync() {
-    const std::uint64_t changes = Transform::ChangeCount();
-    if (!dirty_ && changes == seenTransformChanges_) {
+void PhysicsWorld::MarkChanged(Collider& collider) {
+    if (!collider.changeQueued_) {
+        collider.changeQueued_ = true;
+        changed_.emplace_back(collider);
+    }
+}
+
+void PhysicsWorld::TransformChanged(Transform& transform) {
+    if (PhysicsWorld* physics = Find(&transform.GetGameObject().GetWorld())) {
+        physics->NoteMoved(transform);
+    }
+}
+
+void PhysicsWorld::NoteMoved(Transform& transform) {
+    if (syncAll_ || bodies_.empty()) {
+        // Nothing to move yet: a collider added later reads its pose then.
         return;
     }
-    for (const auto& body : bodies_) {
-        body->Sync(*collisionWorld_, dirty_);
+    if (moved_.size() >= std::max(kMinMovedBound, 4 * bodies_.size())) {
+        syncAll_ = true;
+        moved_.clear();
+        return;
     }
-    seenTransformChanges_ = changes;
-    dirty_ = false;
+    moved_.emplace_back(transform);
+}
+
+void PhysicsWorld::Sync() {
+    for (const Ref<Collider>& ref : changed_) {
+        if (Collider* collider = ref.Get()) {
+            collider->changeQueued_ = false;
+            if (collider->physics_ == this) {
+                bodies_[collider->bodyIndex_]->Sync(*collisionWorld_, true);
+            }
+        }
+    }
+    changed_.clear();
+    if (syncAll_) {
+        for (const auto& body : bodies_) {
+            body->Sync(*collisionWorld_, false);
+        }
+        syncAll_ = false;
+        return;
+    }
+    if (moved_.empty()) {
+        return;
+    }
+    std::sort(moved_.begin(), moved_.end());
+    moved_.erase(std::unique(moved_.begin(), moved_.end()), moved_.end());
+    std::vector<Ref<Transform>> moved;
+    moved.swap(moved_);
+    for (const Ref<Transform>& ref : moved) {
+        if (Transform* transform = ref.Get()) {
+            SyncBelow(*transform);
+        }
+    }
+}
+
+void PhysicsWorld::SyncBelow(Transform& transform) {
+    scratch_.clear();
+    transform.GetGameObject().GetComponents(scratch_);
+    for (Collider* collider : scratch_) {
+        if (collider->physics_ == this) {
+            bodies_[collider->bodyIndex_]->Sync(*collisionWorld_, false);
+        }
+    }
+    for (std::size_t i = 0; i < transform.ChildCount(); ++i) {
+        SyncBelow(transform.GetChild(i));
+    }
 }
 
 // ---- triggers ----

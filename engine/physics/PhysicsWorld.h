@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/core/math/Ray.h"
 #include "engine/core/math/Vector3.h"
@@ -16,20 +17,26 @@ class btCollisionDispatcher;
 class btCollisionWorld;
 class btDbvtBroadphase;
 class btDefaultCollisionConfiguration;
+class btOverlappingPairCache;
 
 namespace engine {
 
 class Collider;
 class PhysicsBody;
+class Transform;
 
 // The colliders of one world in a Bullet collision world (no dynamics), the
 // queries against them, and trigger contacts at every fixed step. Made on
 // demand by the first collider that is enabled (Of), owned by the world.
 //
-// Queries bring every collider up to date with its transform and shape
-// before they run, so they see the scene as it is at the moment of the call;
-// when nothing has moved or changed since the last query, that costs one
-// comparison. Results are deterministic: overlaps come in instance-id order,
+// Queries bring the colliders up to date with their transforms and shapes
+// before they run, so they see the scene as it is at the moment of the call.
+// Only what changed since the last query is brought up to date (colliders
+// whose shape or centre changed, colliders on or below a transform that
+// moved), each with one update of its broadphase box, so the cost follows
+// the number of changes rather than the number of colliders. Bullet's
+// broadphase keeps no overlapping pairs: every query and trigger test asks
+// the tree itself. Results are deterministic: overlaps come in instance-id order,
 // all-hits casts in the order the broadphase finds them (the same for the
 // same scene built the same way), one hit per collider (its nearest).
 // The contracts of the queries are those of Physics, which calls them on the
@@ -75,9 +82,17 @@ private:
     void Add(Collider& collider);
     void Remove(Collider& collider);
     void Detach(Collider& collider);
-    void MarkDirty() { dirty_ = true; }
+    // The collider's shape or centre changed: its body is rebuilt at the next
+    // query.
+    void MarkChanged(Collider& collider);
+
+    // From the transform hook: a transform of this world moved (or changed
+    // parent), and with it every collider on it and below it.
+    static void TransformChanged(Transform& transform);
+    void NoteMoved(Transform& transform);
 
     void Sync();
+    void SyncBelow(Transform& transform);
 
     // The part of a ray inside the colliders' overall box (grown by `grow`):
     // metres from the origin where it starts, its length, and its ends.
@@ -107,13 +122,20 @@ private:
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btOverlappingPairCache> pairCache_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btCollisionWorld> collisionWorld_;
     // After Bullet's world, so that the bodies go first.
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
     TriggerContacts contacts_;
-    std::uint64_t seenTransformChanges_ = 0;
-    bool dirty_ = true;
+    // Changes waiting for the next query. Refs, as a collider or transform
+    // may be destroyed before then; duplicates of a transform are dropped at
+    // the query. Past a bound on moved transforms (a frame that moves nearly
+    // everything) every body is checked instead.
+    std::vector<Ref<Collider>> changed_;
+    std::vector<Ref<Transform>> moved_;
+    bool syncAll_ = false;
+    std::vector<Collider*> scratch_;
 };
 
 }  // namespace engine

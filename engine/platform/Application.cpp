@@ -184,6 +184,12 @@ void Application::SetPersistentDataPath(std::string_view path) {
     state.dataPathOverride = WithoutTrailingSlashes(std::string(path));
 }
 
+std::string Application::PersistentDataPathOverride() {
+    ApplicationState& state = State();
+    const std::lock_guard lock(state.mutex);
+    return state.dataPathOverride;
+}
+
 std::string Application::Version() {
     ApplicationState& state = State();
     const std::lock_guard lock(state.mutex);
@@ -235,6 +241,12 @@ void Application::SetSystemLanguage(std::string_view code) {
     ApplicationState& state = State();
     const std::lock_guard lock(state.mutex);
     state.systemLanguage = code;
+}
+
+std::string Application::SystemLanguageOverride() {
+    ApplicationState& state = State();
+    const std::lock_guard lock(state.mutex);
+    return state.systemLanguage;
 }
 
 std::string Application::LanguageOfLocale(std::string_view locale) {

@@ -30,6 +30,9 @@ public:
     [[nodiscard]] static std::string PersistentDataPath();
     /// Overrides the folder; an empty path removes the override. Trailing slashes are dropped.
     static void SetPersistentDataPath(std::string_view path);
+    /// The folder last given to SetPersistentDataPath() (trailing slashes dropped); empty when
+    /// there is no override. Creates nothing.
+    [[nodiscard]] static std::string PersistentDataPathOverride();
 
     // ---- program ----
 
@@ -55,6 +58,9 @@ public:
     [[nodiscard]] static std::string SystemLanguage();
     /// Fixes the answer of SystemLanguage(); an empty code goes back to the environment.
     static void SetSystemLanguage(std::string_view code);
+    /// The code last given to SetSystemLanguage(); empty when the answer comes from the
+    /// environment.
+    [[nodiscard]] static std::string SystemLanguageOverride();
     /// The language code of one locale value: "en_GB.UTF-8" -> "en", "sr@latin" -> "sr",
     /// "C", "POSIX", "C.UTF-8", "" and anything that is not 2 or 3 letters -> "en".
     [[nodiscard]] static std::string LanguageOfLocale(std::string_view locale);

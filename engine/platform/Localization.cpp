@@ -152,6 +152,10 @@ void Localization::SetFolder(const std::filesystem::path& contentFolder) {
     State().contentFolder = contentFolder;
 }
 
+std::filesystem::path Localization::Folder() {
+    return State().contentFolder;
+}
+
 std::filesystem::path Localization::TableFolder() {
     return State().contentFolder / kTableSubfolder;
 }

@@ -31,6 +31,8 @@ public:
     /// Sets the content folder; the tables are in its "localization" subfolder. The current
     /// table stays until the next SetLanguage() (or ResetForTests()).
     static void SetFolder(const std::filesystem::path& contentFolder);
+    /// The content folder last given to SetFolder() ("content" until then).
+    [[nodiscard]] static std::filesystem::path Folder();
     /// The folder the tables are read from.
     [[nodiscard]] static std::filesystem::path TableFolder();
 

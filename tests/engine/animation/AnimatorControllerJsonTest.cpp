@@ -13,15 +13,13 @@
 #include "engine/core/World.h"
 #include "engine/scene/ObjectBuilder.h"
 #include "tests/engine/animation/AnimatorTestSupport.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace engine {
 namespace {
 
 class ControllerFiles : public ::testing::Test {
 protected:
-    void SetUp() override { Resources::SetRoot(STEALTH_TEST_DATA_DIR "/animation"); }
-    void TearDown() override { Resources::SetRoot({}); }
-
     static std::vector<std::string> StateNames(const AnimatorControllerLayer& layer) {
         std::vector<std::string> names;
         for (const AnimatorState& s : layer.states) {
@@ -29,6 +27,8 @@ protected:
         }
         return names;
     }
+
+    const test_support::ScopedResourcesRoot resources_{STEALTH_TEST_DATA_DIR "/animation"};
 };
 
 TEST_F(ControllerFiles, ControllerLoadsWithItsClipsStatesAndTransitions) {

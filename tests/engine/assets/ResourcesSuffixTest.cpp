@@ -9,6 +9,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/LogCapture.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace engine {
 namespace {
@@ -24,7 +25,7 @@ TEST(ResourcesSuffix, ALoaderSuffixOfSeveralPartsLeavesTheResourcePathAsAWhole) 
     fs::create_directories(root / "Marks");
     std::ofstream(root / "Marks/Red.stamp.json") << "{}";
     std::ofstream(root / "Marks/Blue.json") << "{\"plain\": true}";
-    Resources::SetRoot(root);
+    test_support::ScopedResourcesRoot resources(root);
     // The index is built before the loader exists; registering it rebuilds.
     EXPECT_FALSE(Resources::Exists("Marks/Red"));
     // The loader stays registered for the run: it holds nothing of this test.
@@ -42,7 +43,7 @@ TEST(ResourcesSuffix, ALoaderSuffixOfSeveralPartsLeavesTheResourcePathAsAWhole) 
     EXPECT_EQ(red->Path(), "Marks/Red");
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(Resources::Load<TextAsset>("Marks/Blue")) << "other files keep their rule";
-    Resources::SetRoot({});
+    resources.Restore();
     fs::remove_all(root);
 }
 

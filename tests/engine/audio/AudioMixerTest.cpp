@@ -13,6 +13,7 @@
 #include "engine/audio/AudioService.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/World.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace engine {
 namespace {
@@ -20,7 +21,6 @@ namespace {
 class AudioMixerTest : public ::testing::Test {
 protected:
     AudioMixerTest() {
-        Resources::SetRoot(STEALTH_TEST_DATA_DIR "/audio");
         world.AddService<AudioService>(world);
         world.GetClock().SetTimeScale(0);  // mixer time is unscaled
         mixer = Resources::Load<AudioMixer>("Audio/Test_mixer");
@@ -42,6 +42,7 @@ protected:
         return out;
     }
 
+    const test_support::ScopedResourcesRoot resources_{STEALTH_TEST_DATA_DIR "/audio"};
     LogCapture log;
     World world;
     std::shared_ptr<AudioMixer> mixer;

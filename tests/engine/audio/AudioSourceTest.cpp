@@ -12,6 +12,7 @@
 #include "engine/core/LogCapture.h"
 #include "engine/core/World.h"
 #include "engine/scene/ObjectBuilder.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace engine {
 namespace {
@@ -205,7 +206,7 @@ TEST_F(AudioSourceTest, SettersClampAndIgnoreNaN) {
 }
 
 TEST_F(AudioSourceTest, AnAuthoredSourceReadsItsFieldsAndClampsThemWhenItWakes) {
-    Resources::SetRoot(STEALTH_TEST_DATA_DIR "/audio");
+    const test_support::ScopedResourcesRoot resources(STEALTH_TEST_DATA_DIR "/audio");
     Scene& scene = world.CreateScene("Level");
     ObjectBuilder builder(world, scene, "Levels/Test.scene.json");
     builder.LoadFromResources();

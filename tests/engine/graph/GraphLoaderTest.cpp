@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/graph/GraphAsset.h"
 #include "engine/graph/GraphLoader.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace engine::test {
 namespace {
@@ -166,7 +167,7 @@ TEST(GraphLoader, ATreeWithoutRootIsReportedAndAGraphOfTheWrongKindIsRefused) {
 
 TEST(GraphLoader, ResourcesLoadGraphFilesByPathWithoutTheirSuffix) {
     LogCapture log;
-    Resources::SetRoot(STEALTH_TEST_DATA_DIR);
+    const test_support::ScopedResourcesRoot resources(STEALTH_TEST_DATA_DIR);
     auto asset = Resources::Load<GraphAsset>("graph/guard");
     ASSERT_TRUE(asset);
     EXPECT_EQ(asset->Path(), "graph/guard");
@@ -174,7 +175,6 @@ TEST(GraphLoader, ResourcesLoadGraphFilesByPathWithoutTheirSuffix) {
     EXPECT_EQ(asset->NodeCount(), 8u);
     EXPECT_EQ(asset->ProblemCount(), 0);
     EXPECT_EQ(Resources::Load<GraphAsset>("Graph/Guard"), asset) << "cached and shared";
-    Resources::SetRoot({});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/graph/GraphAsset.h"
 #include "engine/graph/GraphOwner.h"
 #include "engine/scene/ObjectBuilder.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace engine::test {
 namespace {
@@ -193,7 +194,7 @@ TEST(GraphOwner, DestroyingTheOwnerStopsItsRunningActions) {
 }
 
 TEST(GraphOwner, AnAuthoredOwnerLoadsItsGraphThroughResources) {
-    Resources::SetRoot(STEALTH_TEST_DATA_DIR);
+    const test_support::ScopedResourcesRoot resources(STEALTH_TEST_DATA_DIR);
     World world;
     ObjectBuilder builder(world, world.CreateScene("level"), "level.json");
     builder.LoadFromResources();
@@ -210,7 +211,6 @@ TEST(GraphOwner, AnAuthoredOwnerLoadsItsGraphThroughResources) {
     EXPECT_FALSE(owner->repeat);
     world.Step(1.0f / 30);
     EXPECT_FLOAT_EQ(guard->GetComponent<Sensor>()->alert, 1.25f);
-    Resources::SetRoot({});
 }
 
 // A task that swaps its owner's graph while the tree runs.

@@ -11,6 +11,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/scene/Instantiate.h"
 #include "tests/engine/input/InputTestSupport.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace engine {
 namespace {
@@ -19,7 +20,6 @@ namespace fs = std::filesystem;
 
 class InputMappingTest : public InputWorldTest {
 protected:
-    void SetUp() override { Resources::SetRoot(fs::path(STEALTH_CONTENT_DIR) / "resources"); }
     void TearDown() override { Resources::ClearCache(); }
 
     InputMappingManager& ManagerFromContent() {
@@ -30,6 +30,8 @@ protected:
         EXPECT_NE(manager, nullptr);
         return *manager;
     }
+
+    const test_support::ScopedResourcesRoot resources_{fs::path(STEALTH_CONTENT_DIR) / "resources"};
 };
 
 TEST_F(InputMappingTest, TheContentMapDefinesTheGameActionsForPlayerZeroAndTheSystemPlayer) {

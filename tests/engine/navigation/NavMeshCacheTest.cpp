@@ -11,6 +11,7 @@
 #include "engine/navigation/NavMesh.h"
 #include "engine/platform/Application.h"
 #include "tests/engine/navigation/NavTestSupport.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempFolder.h"
 
 namespace engine {
@@ -22,8 +23,6 @@ using Bytes = std::vector<char>;
 
 class NavCacheTest : public ::testing::Test {
 protected:
-    ~NavCacheTest() override { Application::SetPersistentDataPath(""); }
-
     NavMeshBuildConfig Cached(const std::string& name = "yard.navcache") const {
         NavMeshBuildConfig c = TestConfig();
         c.cacheFile = name;
@@ -160,7 +159,7 @@ TEST_F(NavCacheTest, CacheNamesWithFoldersAreRefused) {
 }
 
 TEST_F(NavCacheTest, ARelativeFolderLiesInThePersistentDataFolder) {
-    Application::SetPersistentDataPath(folder_.string());
+    const test_support::ScopedPersistentDataPath data(folder_.string());
     NavMeshBuildConfig c = Cached();
     c.cacheFolder = "navigation";
     ASSERT_EQ(Build(c), NavMeshBuildStatus::Built);

@@ -15,6 +15,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/ObjectBuilder.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempFolder.h"
 
 namespace engine::render_test {
@@ -60,11 +61,10 @@ protected:
         root_.Write("Bad/Garbage.png", "not an image at all, just text");
         root_.Write("Bad/Indices.mesh", R"({"vertices": [[0,0,0]], "subMeshes": [[0,1,2]]})");
         root_.Write("Bad/Huge.rendertexture", R"({"width": 100000, "height": 4})");
-        Resources::SetRoot(root_.Path());
     }
-    ~RenderAssetsTest() override { Resources::SetRoot({}); }
 
     test_support::TempFolder root_{"render"};
+    const test_support::ScopedResourcesRoot resources_{root_.Path()};
 };
 
 TEST_F(RenderAssetsTest, EveryRenderAssetLoadsByItsResourcePath) {

@@ -19,6 +19,7 @@
 #include "engine/core/LogCapture.h"
 #include "engine/core/World.h"
 #include "engine/scene/ObjectBuilder.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace engine {
 namespace {
@@ -180,7 +181,7 @@ TEST_F(InstantiateAssets, TemplatesReadAssetPathsFromTheResources) {
     std::ofstream(root / "Prefabs/Mannequin.prefab.json") << R"({"root": {"name": "Mannequin",
         "components": [{"type": "Test.Copy.Dresser",
                         "fields": {"Skin": "Skins/Red", "Wardrobe": ["Skins/Red", null]}}]}})";
-    Resources::SetRoot(root);
+    test_support::ScopedResourcesRoot resources(root);
 
     const auto tmpl = Resources::Load<Template>("Prefabs/Mannequin");
     ASSERT_NE(tmpl, nullptr);
@@ -194,7 +195,7 @@ TEST_F(InstantiateAssets, TemplatesReadAssetPathsFromTheResources) {
     EXPECT_EQ(DresserOf(copy).skin, red);
     EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
 
-    Resources::SetRoot({});
+    resources.Restore();
     fs::remove_all(root);
 }
 

@@ -12,6 +12,7 @@
 #include "game/framework/config/ConfigWeapons.h"
 #include "game/framework/config/SerializablePrefabManager.h"
 #include "tests/game/framework/FrameworkTestSupport.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace {
 
@@ -144,14 +145,11 @@ TEST_F(ConfigAssetsTest, StoredTemplatesIndexTheFirstOfEachIdAndLogEachDuplicate
 // game looks up in them.
 class ShippedConfigTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetConfigs();
-        engine::Resources::SetRoot(std::filesystem::path(STEALTH_CONTENT_DIR) / "resources");
-    }
-    void TearDown() override {
-        ResetConfigs();
-        engine::Resources::SetRoot({});
-    }
+    void SetUp() override { ResetConfigs(); }
+    void TearDown() override { ResetConfigs(); }
+
+    const test_support::ScopedResourcesRoot resources_{std::filesystem::path(STEALTH_CONTENT_DIR) /
+                                                       "resources"};
 };
 
 TEST_F(ShippedConfigTest, TablesLoadCleanAndHoldTheNamesTheGameUses) {

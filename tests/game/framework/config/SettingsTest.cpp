@@ -16,6 +16,7 @@
 #include "game/framework/config/Sign.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 #include "tests/support/DataFileFaults.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ TEST_F(PlayerSettings, DefaultsFollowTheDevice) {
     const std::vector<std::pair<std::string, std::string>> languages = {
         {"ru", "ru"}, {"en", "en"}, {"zh", "zh"}, {"de", "en"}};
     for (const auto& [system, expected] : languages) {
-        engine::Application::SetSystemLanguage(system);
+        const test_support::ScopedSystemLanguage language(system);
         EXPECT_EQ(GameSettings::GetDefaultLanguage(), expected) << system;
     }
     const std::vector<std::pair<float, float>> scales = {{570, 0.5f}, {200, 1.0f}, {400, 0.7125f}};

@@ -13,6 +13,7 @@
 #include "game/framework/core/LastLogConsole.h"
 #include "game/framework/core/LastLogMessage.h"
 #include "game/framework/core/LogMessage.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace {
 
@@ -177,12 +178,11 @@ TEST_F(LogConsole, ChannelsLogOnlyOnceListedInTheFilter) {
 
 TEST_F(LogConsole, DebugObjectsStayOnlyInDevelopmentBuilds) {
     for (const bool development : {true, false}) {
-        engine::Application::SetDevelopmentBuild(development);
+        const test_support::ScopedDevelopmentBuild build(development);
         engine::GameObject& object = world.CreateGameObject("Overlay");
         object.AddComponent<DebugGameObject>();
         EXPECT_EQ(object.ActiveSelf(), development) << "development build: " << development;
     }
-    engine::Application::ResetForTests();
 }
 
 }  // namespace

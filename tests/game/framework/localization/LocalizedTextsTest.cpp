@@ -19,6 +19,7 @@
 #include "game/framework/localization/LocalizedString.h"
 #include "game/framework/localization/TextLocalization.h"
 #include "tests/game/framework/FrameworkTestSupport.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(LocalizedTextsTest, LocalizedStringValuesByStageAndKey) {
 
 TEST_F(LocalizedTextsTest, NoLoadableTableGivesEmptyTextsForEveryKey) {
     Localization::ResetForTests();
-    Localization::SetFolder(content_.Path() / "nowhere");
+    const test_support::ScopedLocalizationFolder tables(content_.Path() / "nowhere");
     const LogCapture log;
     EXPECT_EQ(LocalizationPool::ObjectiveComplete.GetValue(), "");
 }
@@ -218,8 +219,9 @@ namespace {
 // The demo campaign's tables: every key the code and the shipped
 // configuration tables name has a text in English and in Russian.
 TEST(ShippedTablesTest, EveryLanguageHasTheKeysTheGameUses) {
-    Localization::SetFolder(STEALTH_CONTENT_DIR);
-    engine::Resources::SetRoot(std::filesystem::path(STEALTH_CONTENT_DIR) / "resources");
+    const test_support::ScopedLocalizationFolder tables(STEALTH_CONTENT_DIR);
+    const test_support::ScopedResourcesRoot resources(std::filesystem::path(STEALTH_CONTENT_DIR) /
+                                                      "resources");
     Ostrel::DB::ConfigInventoryClass::ResetForTests();
     Ostrel::DB::ConfigWeapons::ResetForTests();
     std::vector<std::string> keys = {"General/Default", "UI/Dropdown/Low", "UI/Dropdown/Medium",
@@ -248,7 +250,6 @@ TEST(ShippedTablesTest, EveryLanguageHasTheKeysTheGameUses) {
     Localization::ResetForTests();
     Ostrel::DB::ConfigInventoryClass::ResetForTests();
     Ostrel::DB::ConfigWeapons::ResetForTests();
-    engine::Resources::SetRoot({});
 }
 
 }  // namespace

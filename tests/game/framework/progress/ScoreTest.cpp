@@ -9,6 +9,7 @@
 #include "game/framework/progress/ScoreManager.h"
 #include "game/framework/save/SerializationGate.h"
 #include "tests/game/framework/progress/ScoreTestSupport.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace {
 
@@ -18,15 +19,13 @@ using score_test::Target;
 class Score : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Resources::SetRoot(std::string(STEALTH_CONTENT_DIR) + "/resources");
         ScoreSetup::ResetForTests();
         score = &world.CreateGameObject("Score").AddComponent<ScoreManager>();
     }
-    void TearDown() override {
-        ScoreSetup::ResetForTests();
-        engine::Resources::SetRoot({});
-    }
+    void TearDown() override { ScoreSetup::ResetForTests(); }
 
+    const test_support::ScopedResourcesRoot resources_{std::string(STEALTH_CONTENT_DIR) +
+                                                       "/resources"};
     engine::World world;
     ScoreManager* score = nullptr;
 };

@@ -9,15 +9,13 @@
 #include "game/framework/config/GameSettings.h"
 #include "game/ui/settings/SettingsController.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace {
 
 class SettingsMixer : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Application::SetPersistentDataPath(folder.Path().string());
-        engine::Resources::SetRoot(std::string(STEALTH_CONTENT_DIR) + "/resources");
-        engine::Localization::SetFolder(STEALTH_CONTENT_DIR);
         GameSettings::ResetForTests();
         SettingsController::ResetForTests();
     }
@@ -25,7 +23,6 @@ protected:
         SettingsController::ResetForTests();
         GameSettings::ResetForTests();
         (void)engine::Localization::SetLanguage("en");
-        engine::Resources::SetRoot({});
         engine::Application::ResetForTests();
     }
 
@@ -36,6 +33,10 @@ protected:
     }
 
     platform_test::TempFolder folder;
+    const test_support::ScopedPersistentDataPath data_{folder.Path().string()};
+    const test_support::ScopedResourcesRoot resources_{std::string(STEALTH_CONTENT_DIR) +
+                                                       "/resources"};
+    const test_support::ScopedLocalizationFolder tables_{STEALTH_CONTENT_DIR};
 };
 
 TEST_F(SettingsMixer, TheSettingsDriveTheMixerAndTheLanguage) {
