@@ -69,8 +69,8 @@ bool ObjectBuilder::TakeFromBudget() {
                                        ? std::string("the file itself")
                                        : Format("template '{0}'", b.openTemplates.back());
         ctx_.Warn(
-            Format("{0} objects made, the most one load may make; the rest, from {1} on, "
-                   "is skipped",
+            Format("{0} objects and components made, the most one load may make; the rest, "
+                   "from {1} on, is skipped",
                    b.limit, inside));
     }
     return false;
@@ -257,6 +257,9 @@ void ObjectBuilder::AddComponent(GameObject& object, const json& j) {
     const TypeDescription* type = TypeRegistry::Find(typeName);
     if (type == nullptr || !type->IsComponent()) {
         ctx_.Warn(Format("unknown component type '{0}'; the component is skipped", typeName));
+        return;
+    }
+    if (!TakeFromBudget()) {
         return;
     }
     std::unique_ptr<Component> made = type->MakeComponent();
