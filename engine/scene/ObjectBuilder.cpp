@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
@@ -101,9 +102,12 @@ GameObject* ObjectBuilder::BuildObject(const json& j, GameObject* parent) {
         return nullptr;
     }
     if (depth_ >= kMaxObjectDepth) {
-        ctx_.where = parent ? parent->Name() : "scene";
-        ctx_.Warn(Format("objects nest deeper than {0} levels; the deeper ones are skipped",
-                         kMaxObjectDepth));
+        // Once per build: a file may hold any number of objects down there.
+        if (!std::exchange(budget_->tooDeepReported, true)) {
+            ctx_.where = parent ? parent->Name() : "scene";
+            ctx_.Warn(Format("objects nest deeper than {0} levels; the deeper ones are skipped",
+                             kMaxObjectDepth));
+        }
         return nullptr;
     }
     if (j.contains("template")) {

@@ -112,6 +112,7 @@ private:
         std::size_t limit = kDefaultObjectLimit;
         std::size_t built = 0;
         bool exhausted = false;
+        bool tooDeepReported = false;
         // The templates being built, outermost first.
         std::vector<std::string> openTemplates;
     };

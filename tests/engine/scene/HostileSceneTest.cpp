@@ -191,7 +191,8 @@ TEST_F(HostileScenes, DeepNestingIsRefusedWithAnErrorInsteadOfOverflowingTheStac
     // at the object depth bound, the rest loads.
     json tree = {{"name", "leaf"}};
     for (int i = 0; i < 200; ++i) {
-        tree = json{{"name", "n"}, {"children", json::array({std::move(tree)})}};
+        // Two children a level: the one warning covers them all.
+        tree = json{{"name", "n"}, {"children", json::array({tree, json{{"name", "side"}}})}};
     }
     log.Clear();
     Scene* scene = manager.LoadSceneFromJson(json{{"version", 1}, {"objects", json::array({tree})}},
@@ -202,6 +203,7 @@ TEST_F(HostileScenes, DeepNestingIsRefusedWithAnErrorInsteadOfOverflowingTheStac
     EXPECT_TRUE(log.Contains(LogLevel::Warning,
                              "Deep.json: n: objects nest deeper than 128 levels; the deeper ones "
                              "are skipped"));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
 }
 
 TEST_F(HostileScenes, AVersionThatIsNoNumberIsAWarningAndTheSceneLoads) {
