@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
@@ -69,8 +70,8 @@ bool ObjectBuilder::TakeFromBudget() {
                                        ? std::string("the file itself")
                                        : Format("template '{0}'", b.openTemplates.back());
         ctx_.Warn(
-            Format("{0} objects made, the most one load may make; the rest, from {1} on, "
-                   "is skipped",
+            Format("{0} objects and components made, the most one load may make; the rest, "
+                   "from {1} on, is skipped",
                    b.limit, inside));
     }
     return false;
@@ -101,9 +102,12 @@ GameObject* ObjectBuilder::BuildObject(const json& j, GameObject* parent) {
         return nullptr;
     }
     if (depth_ >= kMaxObjectDepth) {
-        ctx_.where = parent ? parent->Name() : "scene";
-        ctx_.Warn(Format("objects nest deeper than {0} levels; the deeper ones are skipped",
-                         kMaxObjectDepth));
+        // Once per build: a file may hold any number of objects down there.
+        if (!std::exchange(budget_->tooDeepReported, true)) {
+            ctx_.where = parent ? parent->Name() : "scene";
+            ctx_.Warn(Format("objects nest deeper than {0} levels; the deeper ones are skipped",
+                             kMaxObjectDepth));
+        }
         return nullptr;
     }
     if (j.contains("template")) {
@@ -257,6 +261,9 @@ void ObjectBuilder::AddComponent(GameObject& object, const json& j) {
     const TypeDescription* type = TypeRegistry::Find(typeName);
     if (type == nullptr || !type->IsComponent()) {
         ctx_.Warn(Format("unknown component type '{0}'; the component is skipped", typeName));
+        return;
+    }
+    if (!TakeFromBudget()) {
         return;
     }
     std::unique_ptr<Component> made = type->MakeComponent();

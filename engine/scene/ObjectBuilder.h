@@ -40,7 +40,7 @@ class World;
 // Problems are warnings naming the file and the object; the rest loads.
 //
 // One build (a scene load, or one instantiation, with every template inside
-// it) makes at most ObjectLimit() objects and nests them at most
+// it) makes at most ObjectLimit() objects and components, and nests objects at most
 // kMaxObjectDepth deep; a template that contains itself, directly or through
 // others, is not built inside itself. Past a bound the objects are skipped
 // with one warning naming the template being built.
@@ -53,13 +53,14 @@ public:
     ObjectBuilder(const ObjectBuilder&) = delete;
     ObjectBuilder& operator=(const ObjectBuilder&) = delete;
 
-    // The most objects this build makes (templates inside it included).
+    // The most objects and components (transforms aside) this build makes,
+    // templates inside it included.
     void SetObjectLimit(std::size_t limit) { budget_->limit = limit; }
     [[nodiscard]] std::size_t ObjectLimit() const { return budget_->limit; }
     // The tree being built is the template at `path`: instances of it inside
     // are refused as a template inside itself.
     void BuildingTemplate(std::string path) { budget_->openTemplates.push_back(std::move(path)); }
-    // Objects made so far by this build.
+    // Objects and components made so far by this build.
     [[nodiscard]] std::size_t ObjectsBuilt() const { return budget_->built; }
 
     // Loads templates named by instances (unset: instances are warnings).
@@ -111,6 +112,7 @@ private:
         std::size_t limit = kDefaultObjectLimit;
         std::size_t built = 0;
         bool exhausted = false;
+        bool tooDeepReported = false;
         // The templates being built, outermost first.
         std::vector<std::string> openTemplates;
     };

@@ -10,6 +10,8 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/World.h"
 #include "engine/scene/Instantiate.h"
@@ -21,6 +23,12 @@ namespace engine {
 namespace {
 
 using nlohmann::json;
+
+class Marker final : public Behaviour {};
+const bool kRegistered = [] {
+    RegisterType<Marker>("Test.Hostile.Marker").Base<Behaviour>();
+    return true;
+}();
 
 std::size_t CountTree(GameObject& object) {
     std::size_t n = 1;
@@ -109,11 +117,14 @@ TEST_F(HostileScenes, AFanOfTemplatesStopsAtTheObjectBoundOfOneLoadNamingTheTemp
     std::size_t boundWarnings = 0;
     for (const LogEntry& e : log.Entries()) {
         boundWarnings +=
-            e.message.find("objects made, the most one load may make") != std::string::npos ? 1 : 0;
+            e.message.find("objects and components made, the most one load may make") !=
+                    std::string::npos
+                ? 1
+                : 0;
     }
     EXPECT_EQ(boundWarnings, 1u);
     EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             "65536 objects made, the most one load may make; "
+                             "65536 objects and components made, the most one load may make; "
                              "the rest, from template 'Prefabs/L"));
 }
 
@@ -138,10 +149,28 @@ TEST_F(HostileScenes, ABuildStopsAtItsObjectLimitAcrossTemplates) {
     builder.Finish();
     EXPECT_EQ(builder.ObjectsBuilt(), 7u);
     EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             "Prefabs/Pair: Pair: 7 objects made, the most one "
+                             "Prefabs/Pair: Pair: 7 objects and components made, the most one "
                              "load may make; the rest, from template "
                              "'Prefabs/Pair' on, is skipped"));
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+
+    // Components count too: one object with many stops at the bound.
+    ASSERT_TRUE(kRegistered);
+    log.Clear();
+    ObjectBuilder crowded(w, scene, "Crowded.json");
+    crowded.SetObjectLimit(5);
+    json many = {{"name", "Crowd"}, {"components", json::array()}};
+    for (int i = 0; i < 20; ++i) {
+        many["components"].push_back({{"type", "Test.Hostile.Marker"}});
+    }
+    GameObject* crowd = crowded.BuildObjectTree(many, nullptr);
+    crowded.Finish();
+    ASSERT_NE(crowd, nullptr);
+    EXPECT_EQ(crowd->GetComponents<Marker>().size(), 4u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "Crowded.json: Crowd: 5 objects and components "
+                             "made, the most one load may make; the rest, "
+                             "from the file itself on, is skipped"));
 }
 
 TEST_F(HostileScenes, DeepNestingIsRefusedWithAnErrorInsteadOfOverflowingTheStack) {
@@ -162,7 +191,8 @@ TEST_F(HostileScenes, DeepNestingIsRefusedWithAnErrorInsteadOfOverflowingTheStac
     // at the object depth bound, the rest loads.
     json tree = {{"name", "leaf"}};
     for (int i = 0; i < 200; ++i) {
-        tree = json{{"name", "n"}, {"children", json::array({std::move(tree)})}};
+        // Two children a level: the one warning covers them all.
+        tree = json{{"name", "n"}, {"children", json::array({tree, json{{"name", "side"}}})}};
     }
     log.Clear();
     Scene* scene = manager.LoadSceneFromJson(json{{"version", 1}, {"objects", json::array({tree})}},
@@ -173,6 +203,7 @@ TEST_F(HostileScenes, DeepNestingIsRefusedWithAnErrorInsteadOfOverflowingTheStac
     EXPECT_TRUE(log.Contains(LogLevel::Warning,
                              "Deep.json: n: objects nest deeper than 128 levels; the deeper ones "
                              "are skipped"));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
 }
 
 TEST_F(HostileScenes, AVersionThatIsNoNumberIsAWarningAndTheSceneLoads) {

@@ -515,7 +515,9 @@ TEST_F(ObjectBuilderTest, ATemplateThatContainsItselfStopsWithAWarning) {
     GameObject* loop = Build(R"({"template": "Prefabs/Loop"})");
     builder.Finish();
     ASSERT_NE(loop, nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "template 'Prefabs/Loop' contains itself (Prefabs/Loop > Prefabs/Loop)"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning,
+                     "template 'Prefabs/Loop' contains itself (Prefabs/Loop > Prefabs/Loop)"));
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
     EXPECT_EQ(builder.Warnings(), 1) << "counted once, through every nested level";
     EXPECT_LE(templateLoads, 20) << "the nesting is cut off after a few levels";
