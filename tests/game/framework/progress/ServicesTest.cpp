@@ -15,6 +15,7 @@
 #include "game/framework/progress/GameServices.h"
 #include "game/framework/progress/SocialManager.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace {
 
@@ -32,7 +33,6 @@ public:
 class Services : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Application::SetPersistentDataPath(folder.Path().string());
         engine::Analytics::ClearRecorded();
         SocialManager::authenticated = false;
         LocalPlayerLink::ResetForTests();
@@ -45,6 +45,7 @@ protected:
     }
 
     platform_test::TempFolder folder;
+    const test_support::ScopedPersistentDataPath data_{folder.Path().string()};
     engine::World world;
 };
 
