@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/StringCase.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace engine {
 namespace {
@@ -55,7 +57,7 @@ protected:
         fs::create_directories(root_ / "Kit" / "Box");
         std::ofstream(root_ / "Kit" / "Box.parts.txt") << "Lid\nHinge\n";
         std::ofstream(root_ / "Kit" / "Box" / "Lid.txt") << "a file of its own";
-        Resources::SetRoot(root_);
+        resources_.emplace(root_);
         (void)kRegistered;
     }
     void TearDown() override {
@@ -65,6 +67,7 @@ protected:
 
     LogCapture log;
     fs::path root_;
+    std::optional<test_support::ScopedResourcesRoot> resources_;
 };
 
 TEST_F(ResourcesSubAssets, ARegisteredCompoundSuffixIsRemovedWholeFromThePath) {

@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/LogCapture.h"
 #include "tests/engine/audio/WavTestFiles.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace engine {
 namespace {
@@ -27,7 +29,7 @@ protected:
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_ / "Audio");
-        Resources::SetRoot(root_);
+        resources_.emplace(root_);
     }
     void TearDown() override {
         Resources::ClearCache();
@@ -46,6 +48,7 @@ protected:
 
     LogCapture log;
     fs::path root_;
+    std::optional<test_support::ScopedResourcesRoot> resources_;
 };
 
 TEST_F(AudioClipLoading, AWavFileGivesAClipWithItsSamplesFormatAndLength) {

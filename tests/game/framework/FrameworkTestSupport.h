@@ -7,17 +7,21 @@
 
 #include "engine/assets/Resources.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempFolder.h"
 
 namespace framework_test {
 
 using TempFolder = test_support::TempFolder;
 
-// A resource folder for one test: Resources read it while the object lives.
+// A resource folder for one test: Resources read it while the object lives,
+// and the earlier root comes back when it goes.
 class ResourceFolder : public TempFolder {
 public:
-    ResourceFolder() { engine::Resources::SetRoot(Path()); }
-    ~ResourceFolder() { engine::Resources::SetRoot({}); }
+    ResourceFolder() : resources_(Path()) {}
+
+private:
+    test_support::ScopedResourcesRoot resources_;
 };
 
 }  // namespace framework_test

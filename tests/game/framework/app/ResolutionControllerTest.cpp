@@ -9,13 +9,13 @@
 #include "game/framework/app/ResolutionController.h"
 #include "game/framework/config/GameSettings.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace {
 
 class RenderScale : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Application::SetPersistentDataPath(folder.Path().string());
         engine::Device::SetScreen(1920, 1080, 96);
         GameSettings::ResetForTests();
         engine::RenderTexturePool::Clear();
@@ -29,6 +29,7 @@ protected:
     }
 
     platform_test::TempFolder folder;
+    const test_support::ScopedPersistentDataPath data_{folder.Path().string()};
     engine::World world;
 };
 

@@ -118,10 +118,6 @@ void SceneFlow::WriteContent() {
 
 void SceneFlow::SetUp() {
     WriteContent();
-    engine::Resources::SetRoot(content.Path() / "resources");
-    // The settings set the texts' language when the level starts.
-    engine::Localization::SetFolder(STEALTH_CONTENT_DIR);
-    engine::Application::SetPersistentDataPath(data.Path().string());
     engine::PlayerPrefs::ReloadForTests();
     engine::Analytics::ResetForTests();
     NewWorld();
@@ -151,9 +147,7 @@ void SceneFlow::TearDown() {
     Ostrel::GameSave::SaveManager::ResetForTests();
     QuestManager::ResetForTests();
     GameProgress::ResetForTests();
-    engine::Resources::SetRoot({});
     engine::Localization::ResetForTests();
-    engine::Application::SetPersistentDataPath("");
     engine::PlayerPrefs::ReloadForTests();
     engine::Analytics::ResetForTests();
 }

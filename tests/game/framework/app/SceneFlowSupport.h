@@ -113,6 +113,11 @@ protected:
 
     framework_test::TempFolder content;
     framework_test::TempFolder data;
+    // The resources and data folders of the test; the tables are the shipped ones (the
+    // settings set the texts' language when the level starts).
+    const test_support::ScopedResourcesRoot resources_{content.Path() / "resources"};
+    const test_support::ScopedLocalizationFolder tables_{STEALTH_CONTENT_DIR};
+    const test_support::ScopedPersistentDataPath data_{data.Path().string()};
     std::unique_ptr<engine::World> world;
     engine::SceneManager* scenes = nullptr;
 

@@ -27,7 +27,6 @@ using engine::nrbf::Value;
 class PlayerSettings : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Application::SetPersistentDataPath(folder.Path().string());
         engine::Application::SetSystemLanguage("en");
         engine::Device::SetScreen(1280, 720, 96);
         GameSettings::ResetForTests();
@@ -52,6 +51,7 @@ protected:
     }
 
     platform_test::TempFolder folder;
+    const test_support::ScopedPersistentDataPath data_{folder.Path().string()};
 };
 
 TEST_F(PlayerSettings, WithoutAFileEverySettingHasItsDefaultAndNothingIsWritten) {

@@ -22,6 +22,7 @@
 #include "game/framework/save/Surrogates.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 #include "tests/support/DataFileFaults.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace {
 
@@ -32,7 +33,6 @@ using engine::LogLevel;
 class Stores : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Application::SetPersistentDataPath(folder.Path().string());
         GameProgress::ResetForTests();
         Statistics::LevelStatisticsData = {};
         Statistics::GameStatisticsData = {};
@@ -45,6 +45,7 @@ protected:
     }
 
     platform_test::TempFolder folder;
+    const test_support::ScopedPersistentDataPath data_{folder.Path().string()};
 };
 
 using Mask = std::vector<bool>;

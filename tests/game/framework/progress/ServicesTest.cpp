@@ -20,6 +20,7 @@
 #include "game/framework/progress/SocialManager.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 #include "tests/support/DataFileFaults.h"
+#include "tests/support/ScopedSetting.h"
 
 namespace {
 
@@ -37,7 +38,6 @@ public:
 class Services : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Application::SetPersistentDataPath(folder.Path().string());
         engine::Analytics::ClearRecorded();
         SocialManager::authenticated = false;
     }
@@ -47,6 +47,7 @@ protected:
     }
 
     platform_test::TempFolder folder;
+    const test_support::ScopedPersistentDataPath data_{folder.Path().string()};
     engine::World world;
 };
 
