@@ -137,7 +137,7 @@ const ValueType& ValueTypeOf();
 
 }  // namespace engine
 
-// The reference and asset kinds' accessors, apart for their length.
+// The reference and asset kinds' accessors, in a header of their own for their length.
 #include "engine/assets/ValueTypeReferences.h"
 
 namespace engine {
