@@ -135,6 +135,13 @@ struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 template <class T>
 const ValueType& ValueTypeOf();
 
+}  // namespace engine
+
+// The reference and asset kinds' accessors, in a header of their own for their length.
+#include "engine/assets/ValueTypeReferences.h"
+
+namespace engine {
+
 namespace detail {
 
 template <class T>
@@ -182,54 +189,9 @@ ValueType MakeValueType() {
     } else if constexpr (std::is_same_v<T, Color>) {
         t.kind = ValueKind::Color, t.name = "Color";
     } else if constexpr (IsRef<T>::value) {
-        using Target = std::remove_cvref_t<decltype(*std::declval<T>().Get())>;
-        t.kind =
-            std::is_same_v<Target, GameObject> ? ValueKind::ObjectRef : ValueKind::ComponentRef;
-        t.cppType = typeid(Target);
-        t.name = std::is_same_v<Target, GameObject> ? "object reference" : "component reference";
-        t.refGet = [](const void* v) -> Object* { return static_cast<const T*>(v)->Get(); };
-        t.refAssign = [](void* v, Object* target) {
-            T& ref = *static_cast<T*>(v);
-            if (target == nullptr) {
-                ref.Reset();
-                return true;
-            }
-            if (auto* typed = dynamic_cast<Target*>(target)) {
-                ref = T(typed);
-                return true;
-            }
-            if constexpr (std::is_base_of_v<Component, Target>) {
-                // An object given for a component field means that object's component.
-                if (auto* object = dynamic_cast<GameObject*>(target)) {
-                    if (auto* c = object->GetComponent<Target>()) {
-                        ref = T(c);
-                        return true;
-                    }
-                }
-            }
-            if constexpr (std::is_same_v<Target, GameObject>) {
-                if (auto* c = dynamic_cast<Component*>(target)) {
-                    ref = T(&c->GetGameObject());
-                    return true;
-                }
-            }
-            return false;
-        };
+        DescribeReference<T>(t);
     } else if constexpr (IsSharedPtr<T>::value) {
-        using Target = typename T::element_type;
-        static_assert(std::is_base_of_v<Asset, Target>, "shared fields must hold assets");
-        t.kind = ValueKind::AssetRef, t.name = "asset";
-        t.assetGet = [](const void* v) -> std::shared_ptr<Asset> {
-            return *static_cast<const T*>(v);
-        };
-        t.assetAssign = [](void* v, const std::shared_ptr<Asset>& a) {
-            auto typed = std::dynamic_pointer_cast<Target>(a);
-            if (a && !typed) {
-                return false;
-            }
-            *static_cast<T*>(v) = std::move(typed);
-            return true;
-        };
+        DescribeAsset<T>(t);
     } else if constexpr (IsStdVector<T>::value) {
         using E = typename T::value_type;
         t.kind = ValueKind::List;

@@ -47,17 +47,6 @@ struct EndOfLoad {
     }
 };
 
-// Every gate of the scene, inactive objects included, in hierarchy order.
-std::vector<SerializationGate*> GatesOf(const engine::Scene* scene) {
-    std::vector<SerializationGate*> gates;
-    if (scene != nullptr) {
-        for (engine::GameObject* root : scene->GetRootGameObjects()) {
-            root->GetComponentsInChildren(gates, true);
-        }
-    }
-    return gates;
-}
-
 // The first gate with that id, or null.
 SerializationGate* FindGate(const std::vector<SerializationGate*>& gates, std::int32_t id) {
     for (SerializationGate* gate : gates) {
@@ -271,7 +260,7 @@ SerialStatus SaveManager::DeserializeScene(engine::BinaryReader& reader) {
         return reader.Error();
     }
     // Nothing runs while the ids are read, so the level's gates are gathered once.
-    const std::vector<SerializationGate*> levelGates = GatesOf(LevelScene());
+    const std::vector<SerializationGate*> levelGates = SerializationGate::GatesOf(LevelScene());
     std::vector<engine::Ref<SerializationGate>> gates;
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t id = 0;

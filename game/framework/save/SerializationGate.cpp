@@ -111,8 +111,9 @@ void Collect(engine::GameObject& object, const engine::GameObject& gateObject,
     }
 }
 
-// Every gate of the scene, inactive objects included, in hierarchy order.
-std::vector<SerializationGate*> GatesOfScene(const engine::Scene* scene) {
+}  // namespace
+
+std::vector<SerializationGate*> SerializationGate::GatesOf(const engine::Scene* scene) {
     std::vector<SerializationGate*> gates;
     if (scene != nullptr) {
         for (engine::GameObject* root : scene->GetRootGameObjects()) {
@@ -121,8 +122,6 @@ std::vector<SerializationGate*> GatesOfScene(const engine::Scene* scene) {
     }
     return gates;
 }
-
-}  // namespace
 
 void SerializationGate::Awake() {
     if (myID == -1) {
@@ -140,7 +139,7 @@ std::int32_t SerializationGate::NextRuntimeId() const {
     const std::int32_t last = first + kRuntimeIdsPerScene - 1;
     // Past any id taken in the block, so that no two gates of the scene share one.
     std::int32_t next = first;
-    for (const SerializationGate* gate : GatesOfScene(scene)) {
+    for (const SerializationGate* gate : GatesOf(scene)) {
         if (gate != this && gate->myID >= first && gate->myID <= last) {
             next = std::max(next, gate->myID + 1);
         }

@@ -18,6 +18,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
 #include "engine/serialization/BinaryReader.h"
 #include "engine/serialization/BinaryWriter.h"
 #include "engine/serialization/SerialResult.h"
@@ -63,6 +64,10 @@ public:
     // or derives from it. Null when either is missing (a warning names them).
     [[nodiscard]] engine::Component* GetComponent(std::string_view objectName,
                                                   std::string_view componentType) const;
+
+    // Every gate of the scene, inactive objects included, in hierarchy order;
+    // none for a null scene.
+    [[nodiscard]] static std::vector<SerializationGate*> GatesOf(const engine::Scene* scene);
 
     // Rebuilds Components: the checkpoint components of the gate's object and,
     // depth first, of the objects below it, stopping at objects with a gate of

@@ -128,6 +128,17 @@ TEST_F(Checkpoints, GatesMadeWithoutAnIdTakeDistinctRunTimeIds) {
     EXPECT_GE(second.myID, SerializationGate::kFirstRuntimeId);
     EXPECT_NE(first.myID, second.myID);
 
+    // A level of the build list counts in a block of its own, so its gates never
+    // take the ids of another loaded scene's.
+    engine::Scene& level = world.CreateScene("Level 2");
+    level.SetBuildIndex(2);
+    auto& inLevel = world.CreateGameObject("Made 3", &level).AddComponent<SerializationGate>();
+    EXPECT_EQ(inLevel.myID,
+              SerializationGate::kFirstRuntimeId + 3 * SerializationGate::kRuntimeIdsPerScene);
+    world.DestroyImmediate(&second.GetGameObject());
+    auto& third = Make("Made 4").AddComponent<SerializationGate>();
+    EXPECT_GT(third.myID, first.myID) << "past every id its scene holds";
+
     const auto authored = nlohmann::json::parse(
         R"({"id": 1, "name": "Door", "components": [
               {"id": 2, "type": "SerializationGate", "fields": {"myID": 7}}]})");
