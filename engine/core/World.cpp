@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Debug.h"
@@ -215,10 +216,12 @@ void World::MoveGameObjectToScene(GameObject& object, Scene& scene) {
 
 std::unique_ptr<GameObject> World::Detach(GameObject& object) {
     auto& siblings = object.parent_ ? object.parent_->children_ : object.scene_->roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(),
+    // From the back: unloading and tearing down go from the last sibling to
+    // the first, which makes each of those detaches constant time.
+    auto it = std::find_if(siblings.rbegin(), siblings.rend(),
                            [&](const auto& o) { return o.get() == &object; });
     std::unique_ptr<GameObject> owned = std::move(*it);
-    siblings.erase(it);
+    siblings.erase(std::next(it).base());
     object.parent_ = nullptr;
     return owned;
 }
@@ -361,9 +364,15 @@ void World::ForgetComponent(Component& c) {
     }
     if (c.startQueued_) {
         c.startQueued_ = false;
-        auto it = std::find(startQueue_.begin(), startQueue_.end(), &c);
-        if (it != startQueue_.end()) {
+        // From the back, and trailing holes dropped: components leave in the
+        // reverse of the order they came when a scene is unloaded before its
+        // first frame, so each of those leaves in constant time.
+        auto it = std::find(startQueue_.rbegin(), startQueue_.rend(), &c);
+        if (it != startQueue_.rend()) {
             *it = nullptr;
+        }
+        while (!startQueue_.empty() && startQueue_.back() == nullptr) {
+            startQueue_.pop_back();
         }
     }
 }

@@ -61,6 +61,13 @@ public:
 //
 // One world is current at a time (the last one made); static helpers such
 // as Time and GameObject::Create use it.
+//
+// Raw pointers the world returns (objects and components found, scenes,
+// services) are valid for use at once: destruction waits for the end of the
+// frame. An object or component stays valid until it is destroyed (the end
+// of the frame of a Destroy; at once for DestroyImmediate and UnloadScene);
+// a scene until it is unloaded; a service until the world is destroyed. Keep
+// a Ref<T> to hold an object or component longer.
 class World {
 public:
     World();

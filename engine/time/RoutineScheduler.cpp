@@ -51,11 +51,8 @@ void RoutineScheduler::Stop(RoutineState& state) {
         state.stopRequested = true;
         return;
     }
-    for (const auto& s : routines_) {
-        if (s.get() == &state) {
-            Finish(s);
-            return;
-        }
+    if (auto owned = state.self.lock()) {
+        Finish(std::move(owned));
     }
 }
 
