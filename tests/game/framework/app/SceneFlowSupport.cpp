@@ -12,7 +12,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Localization.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "engine/platform/StandardServices.h"
+#include "engine/services/StandardServices.h"
 #include "engine/time/Clock.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/progress/GameProgress.h"
