@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/PhaseList.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
-#include "engine/time/Clock.h"
-#include "engine/time/RoutineScheduler.h"
 
 namespace engine {
 
