@@ -3,7 +3,7 @@
 # library to exactly these, and CheckLayering.cmake fails the build on any
 # `#include "engine/<folder>/..."` that is not listed here.
 #
-# Listed from the bottom up; a folder lists only folders above it in this list.
+# Listed from the bottom up: a folder lists only folders that come before it.
 set(ENGINE_FOLDERS
     core serialization assets scene platform
     physics animation audio render input
