@@ -1,7 +1,7 @@
 #include "apps/stealth/FlowDriver.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Debug.h"
-#include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/app/InterfaceLink.h"

@@ -22,8 +22,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Localization.h"
-#include "engine/platform/StandardServices.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/StandardServices.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/progress/Statistics.h"
 

@@ -35,14 +35,18 @@ void Behaviour::StopAllRoutines() {
 
 void Behaviour::TrackRoutine(RoutineHandle handle) {
     // Drop the handles of routines that already ended so the list stays short
-    // on behaviours that start many short routines.
-    if (routines_.size() >= 16) {
+    // on behaviours that start many short routines. The pass runs only when
+    // the list has doubled since the last one, so each start costs amortised
+    // constant time even when every routine is still running.
+    if (routines_.size() >= compactAt_) {
         std::erase_if(routines_, [](const RoutineHandle& h) { return !h.IsRunning(); });
+        compactAt_ = std::max<std::size_t>(kMinCompactAt, routines_.size() * 2);
     }
     routines_.push_back(std::move(handle));
 }
 
 std::vector<RoutineHandle> Behaviour::TakeRoutines() {
+    compactAt_ = kMinCompactAt;
     return std::exchange(routines_, {});
 }
 

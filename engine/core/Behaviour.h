@@ -1,9 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 
@@ -28,7 +29,10 @@ private:
     void TrackRoutine(RoutineHandle handle);
     std::vector<RoutineHandle> TakeRoutines();
 
+    static constexpr std::size_t kMinCompactAt = 16;
+
     std::vector<RoutineHandle> routines_;
+    std::size_t compactAt_ = kMinCompactAt;  // size at which ended handles are dropped
     bool enabled_ = true;
 };
 

@@ -40,8 +40,15 @@ enum class UpdatePhases : std::uint8_t {
 // - Start once, before the component's first per-frame call;
 // - FixedUpdate, Update, LateUpdate per frame while active-and-enabled;
 // - OnDestroy once, when it is destroyed (after OnDisable).
-// Within a phase, lower ExecutionOrder runs first; equal orders keep no
-// promised order.
+// Within a phase, lower ExecutionOrder runs first. Equal orders run in the
+// order the components first woke: creation order for components added at
+// run time, the tree depth-first (an object's components in the order added,
+// then its children in order) for a tree built by a loader. A component
+// keeps its place when it is disabled and enabled again.
+// When an object's subtree is deactivated or destroyed, OnDisable runs for
+// every component of the subtree first, then (when destroyed) OnDestroy for
+// every one; each pass goes parent before children, depth-first, and an
+// object's components in the order they were added.
 class Component : public Object {
 public:
     ~Component() override;

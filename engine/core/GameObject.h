@@ -23,6 +23,14 @@ class World;
 // scene. Objects are made by the world (World::CreateGameObject or
 // GameObject::Create) and owned by their parent or scene; hold them with
 // Ref<GameObject>.
+//
+// Raw pointers and references this class returns (components, the parent,
+// children, the transform, the scene) are valid for use at once: deferred
+// destruction waits for the end of the frame. They stay valid until the
+// object or component is destroyed (the end of the frame of a Destroy, at
+// once for DestroyImmediate or the unloading of its scene); a component also
+// leaves when it is destroyed alone. Keep a Ref<T> to hold one longer, and do
+// not hold a Components() span across a call that may add or remove one.
 class GameObject final : public Object {
 public:
     ~GameObject() override;

@@ -2,11 +2,25 @@
 
 #include <compare>
 #include <functional>
+#include <stdexcept>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/Object.h"
 
 namespace engine {
+
+// Throws RefGoneError naming the type: reaching through a Ref whose object is
+// gone is a programming error that must not read freed memory.
+[[noreturn]] void ThrowRefGone(const std::type_info& type);
+
+// Thrown by Ref<T>::operator* and operator-> on an empty ref or one whose
+// object was destroyed; the message names T. The world's lifecycle calls
+// catch it like any other exception and log it with the component's name.
+class RefGoneError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
 
 // A non-owning reference to an engine object that reads as empty once the
 // object is destroyed. Cheap to copy (two integers), comparable, hashable.
@@ -31,8 +45,16 @@ public:
     }
     [[nodiscard]] bool IsAlive() const { return Get() != nullptr; }
     explicit operator bool() const { return IsAlive(); }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // The live target; RefGoneError (naming T) when the ref is empty or the
+    // object is gone. Test with IsAlive() or use Get() where absence is normal.
+    T* operator->() const { return &**this; }
+    T& operator*() const {
+        T* target = Get();
+        if (target == nullptr) {
+            ThrowRefGone(typeid(T));
+        }
+        return *target;
+    }
 
     void Reset() { handle_ = {}; }
     [[nodiscard]] ObjectHandle Handle() const { return handle_; }

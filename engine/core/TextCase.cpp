@@ -1,6 +1,6 @@
 #include "engine/core/TextCase.h"
 
-#include "engine/serialization/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
 namespace {

@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/PhaseList.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
-#include "engine/time/Clock.h"
-#include "engine/time/RoutineScheduler.h"
 
 namespace engine {
 
@@ -61,6 +61,13 @@ public:
 //
 // One world is current at a time (the last one made); static helpers such
 // as Time and GameObject::Create use it.
+//
+// Raw pointers the world returns (objects and components found, scenes,
+// services) are valid for use at once: destruction waits for the end of the
+// frame. An object or component stays valid until it is destroyed (the end
+// of the frame of a Destroy; at once for DestroyImmediate and UnloadScene);
+// a scene until it is unloaded; a service until the world is destroyed. Keep
+// a Ref<T> to hold an object or component longer.
 class World {
 public:
     World();

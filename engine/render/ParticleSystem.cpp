@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
-#include "engine/time/Clock.h"
 
 namespace engine {
 

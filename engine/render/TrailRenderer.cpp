@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/math/Mathf.h"
-#include "engine/time/Clock.h"
 
 namespace engine {
 

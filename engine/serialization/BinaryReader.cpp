@@ -4,7 +4,7 @@
 #include <bit>
 #include <utility>
 
-#include "engine/serialization/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
 

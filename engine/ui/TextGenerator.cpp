@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/core/StringCase.h"
-#include "engine/serialization/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
 namespace {

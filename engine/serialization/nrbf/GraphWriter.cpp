@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/core/Utf8.h"
 #include "engine/serialization/BinaryWriter.h"
-#include "engine/serialization/Utf8.h"
 #include "engine/serialization/nrbf/PrimitiveCodec.h"
 #include "engine/serialization/nrbf/Shapes.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "engine/serialization/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace engine::nrbf {
 

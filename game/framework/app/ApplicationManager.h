@@ -8,9 +8,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "engine/core/World.h"
 #include "engine/input/InputPlayer.h"
-#include "engine/time/Routine.h"
 #include "game/framework/app/ILevelData.h"
 
 // The application's static state and its only road between scenes.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 
 // The boot scene's component: plays the intro movie, then opens the first
 // scene of play: level 1 on the first launch of an installation (storing

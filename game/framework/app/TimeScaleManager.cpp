@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/TypeRegistry.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Clock.h"
 #include "game/framework/app/ApplicationManager.h"
 
 namespace {

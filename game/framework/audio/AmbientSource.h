@@ -6,7 +6,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 #include "game/framework/audio/SoundPlayer.h"
 #include "game/framework/core/GlobalEvents.h"
 

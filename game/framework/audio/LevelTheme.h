@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 #include "game/framework/save/ISaved.h"
 
 // One row of a level's room-to-theme table.

@@ -7,10 +7,10 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/time/Clock.h"
 #include "game/framework/audio/PhraseSource.h"
 #include "game/framework/audio/SoundConfig.h"
 

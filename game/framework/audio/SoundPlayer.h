@@ -6,8 +6,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "engine/core/math/Vector3.h"
-#include "engine/time/Routine.h"
 #include "game/framework/audio/AudioClipConfig.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "game/framework/progress/GameAnalytics.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
-#include "engine/time/Clock.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/core/LocalPlayerLink.h"
 

@@ -1,10 +1,10 @@
 #include "game/framework/progress/Stats.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/time/Clock.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/serialization/BinaryReader.h"
 #include "engine/serialization/BinaryWriter.h"
 #include "engine/serialization/SerialResult.h"
-#include "engine/time/Routine.h"
 #include "game/framework/save/SaveData.h"
 
 namespace Ostrel::GameSave {

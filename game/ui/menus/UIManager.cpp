@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/math/Mathf.h"
-#include "engine/time/Clock.h"
 #include "game/ui/navigation/UISelectionFrameManager.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 #include "game/framework/save/ISaved.h"
 
 namespace Ostrel::Weapon {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/TextCase.h"
-#include "engine/serialization/Utf8.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/TextGenerator.h"
 #include "tests/engine/ui/UiTestSupport.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Clock.h"
 #include "engine/core/LogCapture.h"
-#include "engine/time/Clock.h"
 #include "engine/ui/CanvasGroup.h"
 #include "tests/engine/ui/UiTestSupport.h"
 

@@ -11,9 +11,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/StandardServices.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/StandardServices.h"
 #include "tests/window/display/WindowTestSupport.h"
 
 namespace stealth::window_test {

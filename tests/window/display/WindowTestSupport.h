@@ -20,7 +20,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/core/math/Rect.h"
-#include "engine/platform/StandardServices.h"
+#include "engine/services/StandardServices.h"
 #include "engine/ui/RectTransform.h"
 
 namespace stealth::window_test {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Analytics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageEffects.h"
-#include "engine/time/Clock.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/app/GameManager.h"
 #include "game/framework/app/InterfaceLink.h"

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/StringCase.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "engine/time/Clock.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/core/LocalPlayerLink.h"
 #include "game/framework/save/SaveManager.h"

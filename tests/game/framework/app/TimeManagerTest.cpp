@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Clock.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/World.h"
-#include "engine/time/Clock.h"
 
 namespace {
 

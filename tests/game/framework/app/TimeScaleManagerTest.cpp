@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Clock.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/World.h"
-#include "engine/time/Clock.h"
 #include "game/framework/app/ApplicationManager.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Transform.h"
-#include "engine/time/Clock.h"
 #include "game/framework/audio/PhraseSource.h"
 #include "tests/game/framework/audio/AudioTestSupport.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/time/Clock.h"
 #include "game/ui/menus/UIManager.h"
 
 namespace {

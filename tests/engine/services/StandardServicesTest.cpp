@@ -5,8 +5,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/navigation/NavigationService.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/StandardServices.h"
 #include "engine/render/RenderService.h"
+#include "engine/services/StandardServices.h"
 #include "engine/ui/UiService.h"
 
 namespace engine {

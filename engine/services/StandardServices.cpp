@@ -1,4 +1,4 @@
-#include "engine/platform/StandardServices.h"
+#include "engine/services/StandardServices.h"
 
 #include "engine/animation/AnimatorService.h"
 #include "engine/audio/AudioService.h"

@@ -1,12 +1,12 @@
-#include "engine/time/RoutineScheduler.h"
+#include "engine/core/RoutineScheduler.h"
 
 #include <algorithm>
 #include <exception>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/time/Clock.h"
 
 namespace engine {
 
@@ -51,11 +51,8 @@ void RoutineScheduler::Stop(RoutineState& state) {
         state.stopRequested = true;
         return;
     }
-    for (const auto& s : routines_) {
-        if (s.get() == &state) {
-            Finish(s);
-            return;
-        }
+    if (auto owned = state.self.lock()) {
+        Finish(std::move(owned));
     }
 }
 
