@@ -154,6 +154,12 @@ SerialStatus CheckAcyclic(const Value& root) {
     return {};
 }
 
+// Names in a graph are nearly always ASCII, which is valid UTF-8 without decoding.
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 SerialStatus CheckCount(std::size_t count, std::string_view what) {
     if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         return SerialError{"cannot write " + std::string(what) + " of " + std::to_string(count) +
@@ -233,7 +239,7 @@ SerialResult<std::int32_t> GraphWriter::NewId() {
 }
 
 SerialStatus GraphWriter::WriteText(std::string_view text, std::string_view what) {
-    if (!IsValidUtf8(text)) {
+    if (!IsAscii(text) && !IsValidUtf8(text)) {
         return SerialError{"cannot write " + std::string(what) + ": not UTF-8 text"};
     }
     if (!out_.WriteString(text)) {
