@@ -154,6 +154,12 @@ SerialStatus CheckAcyclic(const Value& root) {
     return {};
 }
 
+// Names in a graph are nearly always ASCII, which is valid UTF-8 without decoding.
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 SerialStatus CheckCount(std::size_t count, std::string_view what) {
     if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         return SerialError{"cannot write " + std::string(what) + " of " + std::to_string(count) +
@@ -214,7 +220,9 @@ private:
     std::int32_t nextId_ = kRootId;
     std::unordered_map<const void*, std::int32_t> nodeIds_;
     std::unordered_map<std::string, std::int32_t> stringIds_;
-    std::unordered_map<std::string, std::int32_t> libraryIds_;
+    // The libraries written so far with their ids; a graph names one or two, so a linear
+    // search beats hashing and allocates only for the name.
+    std::vector<std::pair<std::string, std::int32_t>> libraryIds_;
     // The first layout written for each (class, library) pair; a graph has few classes.
     std::vector<ClassLayout> layouts_;
     // Nodes met but not yet written, in the order they were met; `nextPending_` is the
@@ -231,7 +239,7 @@ SerialResult<std::int32_t> GraphWriter::NewId() {
 }
 
 SerialStatus GraphWriter::WriteText(std::string_view text, std::string_view what) {
-    if (!IsValidUtf8(text)) {
+    if (!IsAscii(text) && !IsValidUtf8(text)) {
         return SerialError{"cannot write " + std::string(what) + ": not UTF-8 text"};
     }
     if (!out_.WriteString(text)) {
@@ -241,7 +249,10 @@ SerialStatus GraphWriter::WriteText(std::string_view text, std::string_view what
 }
 
 SerialResult<std::int32_t> GraphWriter::LibraryId(const std::string& libraryName) {
-    if (auto found = libraryIds_.find(libraryName); found != libraryIds_.end()) {
+    if (auto found =
+            std::find_if(libraryIds_.begin(), libraryIds_.end(),
+                         [&libraryName](const auto& known) { return known.first == libraryName; });
+        found != libraryIds_.end()) {
         return found->second;
     }
     auto id = NewId();
@@ -250,10 +261,11 @@ SerialResult<std::int32_t> GraphWriter::LibraryId(const std::string& libraryName
     }
     out_.WriteUInt8(static_cast<std::uint8_t>(RecordType::BinaryLibrary));
     out_.WriteInt32(id.Value());
-    if (auto written = WriteText(libraryName, "library name '" + libraryName + "'"); !written) {
-        return written.Error();
+    if (auto written = WriteText(libraryName, "a library name"); !written) {
+        return SerialError{std::string(written.Error().what) + " (library name '" + libraryName +
+                           "')"};
     }
-    libraryIds_.emplace(libraryName, id.Value());
+    libraryIds_.emplace_back(libraryName, id.Value());
     return id;
 }
 
@@ -344,8 +356,12 @@ SerialStatus GraphWriter::WriteNode(const Value& node, std::int32_t id) {
 }
 
 SerialStatus GraphWriter::WriteRecord(const ClassRecord& record, std::int32_t id) {
-    if (auto counted = CheckCount(record.members.size(), "record " + record.className); !counted) {
-        return counted;
+    // The record's name goes into the message only when the count is too large, so a
+    // record that fits builds no text.
+    if (auto counted = CheckCount(record.members.size(), "a record"); !counted) {
+        return SerialError{"cannot write record " + record.className + " of " +
+                           std::to_string(record.members.size()) +
+                           " entries: more than a 32-bit count holds"};
     }
     if (const Member* twice = DuplicateMember(record)) {
         return SerialError{"cannot write record " + record.className + ": member '" + twice->name +
@@ -430,7 +446,9 @@ SerialStatus GraphWriter::WriteRecordMetadata(const ClassRecord& record, std::in
                 return written;
             }
             if (type.type == BinaryType::Class) {
-                out_.WriteInt32(libraryIds_.at(type.libraryName));
+                // WriteRecordMetadata defined every member's library above.
+                auto library = LibraryId(type.libraryName);
+                out_.WriteInt32(library ? library.Value() : 0);
             }
         }
     }

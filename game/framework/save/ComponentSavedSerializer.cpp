@@ -19,6 +19,9 @@ using engine::SerialStatus;
 
 namespace {
 
+// Room reserved for one component's stored members: a little more than a typical one needs.
+constexpr std::size_t kTypicalComponentBytes = 512;
+
 std::map<const engine::TypeDescription*, ComponentReflectionDescriptor>& CacheReflection() {
     static std::map<const engine::TypeDescription*, ComponentReflectionDescriptor> cache;
     return cache;
@@ -81,6 +84,8 @@ SerialResult<std::vector<std::byte>> ComponentSavedSerializer::SerializeComponen
     if (dynamic_cast<ISaved*>(&component) == nullptr) {
         return writer.TakeBytes();
     }
+    // A component's members take a few hundred bytes; grow once rather than from one byte.
+    writer.Reserve(kTypicalComponentBytes);
     auto [type, self] = engine::Describe(component);
     if (type == nullptr) {
         engine::Debug::LogWarningFormat("{0}: the type is not registered; nothing of it is saved",

@@ -22,6 +22,9 @@ using Serialization::Surrogates;
 
 namespace {
 
+// Room reserved for one member's stream: a little more than a typical one needs.
+constexpr std::size_t kTypicalStreamBytes = 256;
+
 // Records of the game's own types carry this library name.
 constexpr const char* kLibrary = "Ostrel.Game";
 
@@ -115,6 +118,8 @@ SerialResult<std::vector<std::byte>> FieldDataSerializer::SerializeObject(const 
     }
     // The flag, then the stream written straight after it.
     engine::BinaryWriter out;
+    // A member's stream is a few hundred bytes; one allocation instead of doubling from one.
+    out.Reserve(kTypicalStreamBytes);
     out.WriteUInt8(1);
     if (auto written = engine::nrbf::WriteGraph(stored.Value(), out); !written) {
         return written.Error();
