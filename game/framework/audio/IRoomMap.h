@@ -11,7 +11,7 @@ class AudioMixerSnapshot;
 }
 
 // What the sound components read of one room of a level's room map. The
-// world subsystem's rooms implement it.
+// world subsystem's LevelRoom implements it.
 class ILevelRoom {
 public:
     virtual ~ILevelRoom() = default;
@@ -25,7 +25,7 @@ public:
 
 // What the sound components need of the level's room manager: whether the
 // level has room data, and the room at a position. The world subsystem's
-// room manager is to implement it and fill the seam while it exists.
+// RoomManager implements it and fills the seam while it exists.
 class IRoomMap {
 public:
     virtual ~IRoomMap() = default;
@@ -38,11 +38,10 @@ public:
     // callers read it at once.
     [[nodiscard]] virtual const ILevelRoom* GetRoom(const engine::Vector3& position) = 0;
 
-    // The level's room manager, once per level. No component of this build
-    // fills it (the world subsystem's room manager is the one to; tests fill
-    // it with a fake room map). It reads as unfilled once the filler is
-    // destroyed. Unfilled, there are no rooms: no room snapshots, the level
-    // theme keeps its music, no water ripples.
+    // The level's room manager, once per level: RoomManager::Awake fills it
+    // (the world subsystem; tests may fill it with a fake room map). It reads
+    // as unfilled once the filler is destroyed. Unfilled, there are no rooms:
+    // no room snapshots, the level theme keeps its music, no water ripples.
     static constinit inline Seam<IRoomMap> Link{
         "IRoomMap::Link", "no rooms: no room snapshots or room music, no water ripples"};
 
