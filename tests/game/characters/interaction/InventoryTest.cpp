@@ -61,6 +61,7 @@ struct Case {
 
 class InventoryOperations : public ::testing::Test {
 protected:
+    engine::World world;
     Inventory& inventory = world.CreateGameObject("Player").AddComponent<Inventory>();
 
     void Run(const Case& c) {
@@ -80,8 +81,6 @@ protected:
             }
         }
     }
-
-    engine::World world;
 };
 
 TEST_F(InventoryOperations, FollowTheTableOfCases) {
