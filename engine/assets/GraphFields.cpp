@@ -14,6 +14,7 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/Vector4.h"
 #include "engine/serialization/AtomicFile.h"
+#include "engine/serialization/DataFile.h"
 #include "engine/serialization/nrbf/Binding.h"
 #include "engine/serialization/nrbf/GraphWriter.h"
 #include "engine/serialization/nrbf/Shapes.h"
@@ -512,6 +513,26 @@ SerialStatus ReadValueGraphFile(const std::filesystem::path& path, const ValueTy
         return bytes.Error();
     }
     return ReadValueGraph(bytes.Value(), type, value, options);
+}
+
+DataFileGraphRead ReadValueGraphDataFile(const std::filesystem::path& path, const ValueType& type,
+                                         void* value, std::string_view expectedClass,
+                                         std::size_t maxBytes) {
+    const DataFileRead read = ReadDataFile(path, maxBytes);
+    if (read.Missing()) {
+        return {.missing = true, .problem = {}};
+    }
+    if (!read.Ok()) {
+        return {.missing = false, .problem = read.Reason()};
+    }
+    GraphReadOptions options;
+    options.expectedClass = std::string(expectedClass);
+    options.reader.fileName = path.string();
+    const SerialStatus status = ReadValueGraph(read.bytes, type, value, options);
+    if (!status) {
+        return {.missing = false, .problem = "damaged (" + status.Error().Message() + ")"};
+    }
+    return {};
 }
 
 }  // namespace engine

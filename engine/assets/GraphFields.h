@@ -137,6 +137,32 @@ template <class T>
     return ReadValueGraphFile(path, ValueTypeOf<T>(), &value, std::move(options), maxBytes);
 }
 
+// The outcome of reading one stored value from a file of the player's data folder.
+struct DataFileGraphRead {
+    bool missing = false;  // nothing at the path: the usual first run, no warning owed
+    // Why the file cannot be used, for a warning that names the file itself: the data
+    // file's reason ("not a regular file (...)", "permission denied (...)") or
+    // "damaged (...)" with the reader's error; "" when the value was read or is missing.
+    std::string problem;
+
+    [[nodiscard]] bool Ok() const { return !missing && problem.empty(); }
+};
+
+// Reads a stored value of the class `expectedClass` from the data file at `path`, at most
+// `maxBytes` bytes, through ReadDataFile (engine/serialization/DataFile.h: no link followed,
+// no blocking on a FIFO). On a problem `value` may be partly written: callers use defaults.
+[[nodiscard]] DataFileGraphRead ReadValueGraphDataFile(const std::filesystem::path& path,
+                                                       const ValueType& type, void* value,
+                                                       std::string_view expectedClass,
+                                                       std::size_t maxBytes);
+
+template <class T>
+[[nodiscard]] DataFileGraphRead ReadObjectGraphDataFile(const std::filesystem::path& path, T& value,
+                                                        std::string_view expectedClass,
+                                                        std::size_t maxBytes) {
+    return ReadValueGraphDataFile(path, ValueTypeOf<T>(), &value, expectedClass, maxBytes);
+}
+
 // The type text a list's class name carries for elements of this type ("System.Int32",
 // "System.String", a record's description name, ...).
 [[nodiscard]] std::string StoredTypeName(const ValueType& type);

@@ -50,27 +50,20 @@ bool GameSettings::SaveSettings() {
 
 std::unique_ptr<Settings> GameSettings::LoadSettings() {
     const std::string path = SettingsPath();
-    const engine::DataFileRead read = engine::ReadDataFile(path, kMaxSettingsBytes);
-    if (read.Missing()) {
-        return GetDefaultSettings();
-    }
     auto settings = std::make_unique<::Settings>();
     // Every property starts at its default, so a file from an older version
     // that lacks some gives their defaults.
     settings->SetDefaults();
-    std::string problem = read.Reason();
-    if (read.Ok()) {
-        engine::GraphReadOptions options;
-        options.expectedClass = "Settings";
-        options.reader.fileName = path;
-        const engine::SerialStatus status = engine::ReadObjectGraph(read.bytes, *settings, options);
-        problem = status ? std::string() : "damaged (" + status.Error().Message() + ")";
+    const engine::DataFileGraphRead read =
+        engine::ReadObjectGraphDataFile(path, *settings, "Settings", kMaxSettingsBytes);
+    if (read.missing) {
+        return GetDefaultSettings();
     }
-    if (!problem.empty()) {
+    if (!read.Ok()) {
         // Say why, keep the file aside so that nothing of it is lost when the
         // next Apply writes a good one, and carry on with the defaults.
         engine::Debug::LogWarningFormat(
-            "{0}: the settings cannot be used: {1}; {2}; using the defaults", path, problem,
+            "{0}: the settings cannot be used: {1}; {2}; using the defaults", path, read.problem,
             engine::KeepDataFileAsideForWarning(path));
         return GetDefaultSettings();
     }

@@ -91,22 +91,15 @@ bool GameProgress::SaveProgress() {
 
 std::unique_ptr<Progress> GameProgress::LoadProgress() {
     const std::string path = ProgressPath();
-    const engine::DataFileRead read = engine::ReadDataFile(path, kMaxProgressBytes);
-    if (read.Missing()) {
+    auto progress = std::make_unique<::Progress>();
+    const engine::DataFileGraphRead read =
+        engine::ReadObjectGraphDataFile(path, *progress, "Progress", kMaxProgressBytes);
+    if (read.missing) {
         return GetDefaultProgress();
     }
-    auto progress = std::make_unique<::Progress>();
-    std::string problem = read.Reason();
-    if (read.Ok()) {
-        engine::GraphReadOptions options;
-        options.expectedClass = "Progress";
-        options.reader.fileName = path;
-        const engine::SerialStatus status = engine::ReadObjectGraph(read.bytes, *progress, options);
-        problem = status ? std::string() : "damaged (" + status.Error().Message() + ")";
-    }
-    if (!problem.empty()) {
-        engine::Debug::LogWarningFormat("Failed loading progress from {0}: {1}; {2}", path, problem,
-                                        engine::KeepDataFileAsideForWarning(path));
+    if (!read.Ok()) {
+        engine::Debug::LogWarningFormat("Failed loading progress from {0}: {1}; {2}", path,
+                                        read.problem, engine::KeepDataFileAsideForWarning(path));
         return GetDefaultProgress();
     }
     return progress;

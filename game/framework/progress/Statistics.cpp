@@ -101,18 +101,11 @@ bool Statistics::SaveGameData() {
 void Statistics::LoadGameData() {
     const std::string path = Path();
     StatisticsData data;
-    const engine::DataFileRead read = engine::ReadDataFile(path, kMaxStatisticsBytes);
-    std::string problem = read.Missing() ? std::string() : read.Reason();
-    if (read.Ok()) {
-        engine::GraphReadOptions options;
-        options.expectedClass = "StatisticsData";
-        options.reader.fileName = path;
-        const engine::SerialStatus status = engine::ReadObjectGraph(read.bytes, data, options);
-        problem = status ? std::string() : "damaged (" + status.Error().Message() + ")";
-    }
-    if (!problem.empty()) {
+    const engine::DataFileGraphRead read =
+        engine::ReadObjectGraphDataFile(path, data, "StatisticsData", kMaxStatisticsBytes);
+    if (!read.problem.empty()) {
         engine::Debug::LogWarningFormat(
-            "{0}: the statistics cannot be used: {1}; {2}; counting from zero", path, problem,
+            "{0}: the statistics cannot be used: {1}; {2}; counting from zero", path, read.problem,
             engine::KeepDataFileAsideForWarning(path));
         data = StatisticsData{};
     }

@@ -230,26 +230,20 @@ bool SaveData::Save(const std::string& fileName) const {
 }
 
 SaveData SaveData::Load(const std::string& fileName, const std::function<void()>& onNewSaveData) {
-    const engine::DataFileRead read = engine::ReadDataFile(fileName, kMaxIndexBytes);
-    std::string problem = read.Reason();
+    SaveData stored;
+    const engine::DataFileGraphRead read =
+        engine::ReadObjectGraphDataFile(fileName, stored, kSaveDataClass, kMaxIndexBytes);
     if (read.Ok()) {
-        SaveData data;
-        engine::GraphReadOptions options;
-        options.expectedClass = kSaveDataClass;
-        options.reader.fileName = fileName;
-        const engine::SerialStatus status = engine::ReadObjectGraph(read.bytes, data, options);
-        if (status) {
-            data.Validate();
-            return data;
-        }
-        problem = "damaged (" + status.Error().Message() + ")";
+        stored.Validate();
+        return stored;
     }
     SaveData data = Rebuild();
-    if (!read.Missing()) {
+    if (!read.missing) {
         engine::Debug::LogWarningFormat(
             "The save index {0} cannot be used: {1}; {2}; rebuilt from the checkpoint files, {3} "
             "found",
-            fileName, problem, engine::KeepDataFileAsideForWarning(fileName), data.levels.size());
+            fileName, read.problem, engine::KeepDataFileAsideForWarning(fileName),
+            data.levels.size());
     } else if (!data.levels.empty()) {
         engine::Debug::LogWarningFormat(
             "The save index {0} is missing; rebuilt from the checkpoint files, {1} found", fileName,
