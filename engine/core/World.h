@@ -205,6 +205,11 @@ private:
 
     void Activate(Component& component);
     void Deactivate(Component& component);
+    // Marks `objects` inactive (and, when `destroying`, them and their components as
+    // going), then stops the routines of and deactivates each of their components in
+    // order; returns those components.
+    std::vector<Ref<Component>> DeactivateObjects(std::span<GameObject* const> objects,
+                                                  bool destroying);
     void RunStarts();
     void ProcessDestroyQueue();
     void DestroyObjectNow(GameObject& object);

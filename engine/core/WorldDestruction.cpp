@@ -15,6 +15,20 @@ using world_detail::CollectSubtree;
 using world_detail::ForEachService;
 using world_detail::Guarded;
 
+namespace {
+
+// A transform goes only with its object: destroying it alone is an error in the log.
+bool IsTransformRefused(const Component& component) {
+    if (dynamic_cast<const Transform*>(&component) == nullptr) {
+        return false;
+    }
+    Debug::LogErrorFormat("Cannot destroy the transform of '{0}'; destroy the object instead",
+                          component.Name());
+    return true;
+}
+
+}  // namespace
+
 // ---- destruction ----
 
 void World::Destroy(GameObject* object, float delaySeconds) {
@@ -41,9 +55,7 @@ void World::Destroy(Component* component, float delaySeconds) {
     if (component == nullptr) {
         return;
     }
-    if (dynamic_cast<Transform*>(component)) {
-        Debug::LogErrorFormat("Cannot destroy the transform of '{0}'; destroy the object instead",
-                              component->Name());
+    if (IsTransformRefused(*component)) {
         return;
     }
     if (delaySeconds <= 0) {
@@ -66,9 +78,7 @@ void World::DestroyImmediate(Component* component) {
     if (component == nullptr) {
         return;
     }
-    if (dynamic_cast<Transform*>(component)) {
-        Debug::LogErrorFormat("Cannot destroy the transform of '{0}'; destroy the object instead",
-                              component->Name());
+    if (IsTransformRefused(*component)) {
         return;
     }
     DestroyComponentNow(*component);
@@ -107,23 +117,7 @@ void World::DestroyObjectNow(GameObject& object) {
     Ref<GameObject> alive(object);
     std::vector<GameObject*> objects;
     CollectSubtree(object, objects);
-    std::vector<Ref<Component>> components;
-    for (GameObject* o : objects) {
-        o->destroying_ = true;
-        o->activeInHierarchy_ = false;
-        for (const auto& c : o->components_) {
-            c->destroying_ = true;
-            components.emplace_back(c.get());
-        }
-    }
-    for (const auto& ref : components) {
-        if (Component* c = ref.Get()) {
-            if (auto* b = dynamic_cast<Behaviour*>(c)) {
-                b->StopAllRoutines();
-            }
-            Deactivate(*c);
-        }
-    }
+    const std::vector<Ref<Component>> components = DeactivateObjects(objects, true);
     ForEachService(services_, [&](WorldService& s) {
         for (GameObject* o : objects) {
             s.ObjectDestroying(*o);

@@ -227,10 +227,19 @@ void World::ActivateSubtree(GameObject& root) {
 void World::DeactivateSubtree(GameObject& root) {
     std::vector<GameObject*> objects;
     CollectSubtree(root, objects);
+    (void)DeactivateObjects(objects, false);
+}
+
+std::vector<Ref<Component>> World::DeactivateObjects(std::span<GameObject* const> objects,
+                                                     bool destroying) {
+    // Every object is marked before any OnDisable runs, so a hook sees the whole
+    // subtree as inactive; components are held by Ref because a hook may destroy one.
     std::vector<Ref<Component>> components;
     for (GameObject* o : objects) {
+        o->destroying_ = o->destroying_ || destroying;
         o->activeInHierarchy_ = false;
         for (const auto& c : o->components_) {
+            c->destroying_ = c->destroying_ || destroying;
             components.emplace_back(c.get());
         }
     }
@@ -242,6 +251,7 @@ void World::DeactivateSubtree(GameObject& root) {
             Deactivate(*c);
         }
     }
+    return components;
 }
 
 }  // namespace engine
