@@ -23,7 +23,10 @@ protected:
     void Update() override {}
 };
 
-void BM_UnloadSceneOfRootObjects(benchmark::State& state) {
+// Unloads a scene of state.range(0) root objects, after one frame (every
+// behaviour started and updating) or before it (every behaviour still waits
+// for its Start).
+void UnloadScene(benchmark::State& state, bool afterOneFrame) {
     const auto count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -33,7 +36,9 @@ void BM_UnloadSceneOfRootObjects(benchmark::State& state) {
             for (int i = 0; i < count; ++i) {
                 world.CreateGameObject("o", &scene).AddComponent<Idle>();
             }
-            world.Step(1.0f / 30);  // every behaviour started and updating
+            if (afterOneFrame) {
+                world.Step(1.0f / 30);
+            }
             state.ResumeTiming();
             world.UnloadScene(scene);
             state.PauseTiming();
@@ -42,30 +47,17 @@ void BM_UnloadSceneOfRootObjects(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
+
+void BM_UnloadSceneOfRootObjects(benchmark::State& state) {
+    UnloadScene(state, true);
+}
 BENCHMARK(BM_UnloadSceneOfRootObjects)
     ->RangeMultiplier(4)
     ->Range(256, 16384)
     ->Unit(benchmark::kMicrosecond);
 
-// The same scene unloaded before its first frame: every behaviour still
-// waits for its Start.
 void BM_UnloadSceneBeforeItsFirstFrame(benchmark::State& state) {
-    const auto count = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            World world;
-            Scene& scene = world.CreateScene("level");
-            for (int i = 0; i < count; ++i) {
-                world.CreateGameObject("o", &scene).AddComponent<Idle>();
-            }
-            state.ResumeTiming();
-            world.UnloadScene(scene);
-            state.PauseTiming();
-        }
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * count);
+    UnloadScene(state, false);
 }
 BENCHMARK(BM_UnloadSceneBeforeItsFirstFrame)
     ->RangeMultiplier(4)
