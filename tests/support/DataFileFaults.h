@@ -19,8 +19,10 @@ class AsUnprivilegedUser {
 public:
     static constexpr uid_t kNobody = 65534;
 
-    AsUnprivilegedUser() {
-        if (::geteuid() != 0) {
+    // With `wanted` false nothing changes and Ok() is true, so tables of cases can say
+    // per case whether the read needs an ordinary user's rights.
+    explicit AsUnprivilegedUser(bool wanted = true) {
+        if (!wanted || ::geteuid() != 0) {
             ok_ = true;
             return;
         }

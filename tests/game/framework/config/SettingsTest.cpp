@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,11 +184,8 @@ TEST_F(PlayerSettings, AFileThatCannotBeUsedSaysWhyAndIsKeptAsideForTheNextApply
         GameSettings::ResetForTests();
         {
             const test_support::HangGuard guard;
-            std::optional<test_support::AsUnprivilegedUser> user;
-            if (c.unprivileged) {
-                user.emplace();
-                ASSERT_TRUE(user->Ok()) << "cannot switch to an unprivileged user";
-            }
+            const test_support::AsUnprivilegedUser user(c.unprivileged);
+            ASSERT_TRUE(user.Ok()) << "cannot switch to an unprivileged user";
             engine::LogCapture log;
             EXPECT_EQ(GameSettings::Settings().MainVolume.Value(), 1.0f);
             EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, path.string()));

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -186,11 +185,8 @@ TEST_F(Stores, AFileThatCannotBeUsedIsAWarningWithTheReasonAndIsKeptAside) {
             fault.make(path, outside.Path());
             {
                 const test_support::HangGuard guard;
-                std::optional<test_support::AsUnprivilegedUser> user;
-                if (fault.unprivileged) {
-                    user.emplace();
-                    ASSERT_TRUE(user->Ok()) << "cannot switch to an unprivileged user";
-                }
+                const test_support::AsUnprivilegedUser user(fault.unprivileged);
+                ASSERT_TRUE(user.Ok()) << "cannot switch to an unprivileged user";
                 const LogCapture log;
                 EXPECT_TRUE(file.loadsEmpty());
                 EXPECT_TRUE(log.Contains(LogLevel::Warning, path.string()));

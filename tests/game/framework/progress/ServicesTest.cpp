@@ -171,11 +171,8 @@ TEST_F(Services, AnUnusableAchievementsFileIsKeptAsideWhenTheNextUnlockReplacesI
         std::filesystem::remove(path + ".corrupt");
         c.make();
         const test_support::HangGuard guard;
-        std::optional<test_support::AsUnprivilegedUser> user;
-        if (c.unprivileged) {
-            user.emplace();
-            ASSERT_TRUE(user->Ok()) << "cannot switch to an unprivileged user";
-        }
+        const test_support::AsUnprivilegedUser user(c.unprivileged);
+        ASSERT_TRUE(user.Ok()) << "cannot switch to an unprivileged user";
         LogCapture log;
         LocalGameServices services;
         EXPECT_TRUE(services.UnlockAchievement("NEW"));
