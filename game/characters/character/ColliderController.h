@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "game/world/visibility/IColliderSwitch.h"
 
 namespace engine {
 class CapsuleCollider;
@@ -17,12 +18,12 @@ namespace Ostrel::Character {
 // centre follows "RaycastTarget" (the animated chest) in the object's own
 // space. A character without either part logs a warning naming its object,
 // and the operations that need the missing part do nothing.
-class ColliderController final : public engine::Behaviour {
+class ColliderController final : public engine::Behaviour, public Environment::IColliderSwitch {
 public:
     // Switch the capsule off / on, only while this component is enabled;
     // disabled, they do nothing (a restored dead body freezes its capsule).
-    void DisableColliders();
-    void EnableColliders();
+    void DisableColliders() override;
+    void EnableColliders() override;
     // Height 0 when stunned (the capsule is then a sphere of its radius),
     // else the base height.
     void SetStunned(bool stunned);
