@@ -146,9 +146,11 @@ public:
     }
 
     // Messages by name to every component of this object (SendMessage) or of
-    // this object and its active descendants (BroadcastMessage). Only active
-    // and enabled components receive them. With RequireReceiver, no component
-    // answering the name is an error naming the message and the object.
+    // this object and its active descendants (BroadcastMessage). An inactive
+    // object receives nothing; on an active one every component receives
+    // them, disabled ones too (the enabled flag gates the per-frame calls,
+    // not messages). With RequireReceiver, no component answering the name
+    // is an error naming the message and the object.
     void SendMessage(std::string_view name, const MessageArg& arg = {},
                      SendMessageOptions options = SendMessageOptions::RequireReceiver);
     void BroadcastMessage(std::string_view name, const MessageArg& arg = {},
