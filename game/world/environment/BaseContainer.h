@@ -68,6 +68,9 @@ public:
     // The held contents, or null (none, or destroyed).
     [[nodiscard]] IWearable* Contents() const;
 
+    // Contents were put in and have been destroyed (or are being) since.
+    [[nodiscard]] bool OccupantDestroyed() const;
+
     // For a slot whose owner's object is tagged with a tag containing
     // "Player": no contents held. Any other container: never used.
     [[nodiscard]] bool IsEmpty() const;
@@ -108,8 +111,6 @@ protected:
 private:
     // Why this slot cannot take new contents, or null when it can.
     [[nodiscard]] const char* FullReason() const;
-    // Contents were put in and have been destroyed (or are being) since.
-    [[nodiscard]] bool OccupantDestroyed() const;
     [[nodiscard]] bool Accepts(IWearable& contents) const;
     // Shows or hides the held contents as VisibilityContain says.
     void ApplyVisibility();
