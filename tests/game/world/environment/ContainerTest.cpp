@@ -112,6 +112,7 @@ protected:
         body_ = &world_.CreateGameObject("Body", scene_).AddComponent<Actor>();
     }
 
+    StatisticsScope statistics_;
     Container* place_ = nullptr;
     Actor* hero_ = nullptr;
     Actor* body_ = nullptr;
