@@ -72,7 +72,8 @@ public:
     [[nodiscard]] bool OccupantDestroyed() const;
 
     // For a slot whose owner's object is tagged with a tag containing
-    // "Player": no contents held. Any other container: never used.
+    // "Player": no contents held (whatever UsedContainer says). Any other
+    // container: UsedContainer clear (whatever it holds).
     [[nodiscard]] bool IsEmpty() const;
 
     // Puts `obj` (a component implementing IWearable) into the slot: its
