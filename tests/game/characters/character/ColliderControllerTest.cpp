@@ -249,6 +249,18 @@ TEST_F(ColliderControllerTest, AWarningNamesACharacterWithoutAPart) {
     }
 }
 
+TEST_F(ColliderControllerTest, ACallBeforeTheObjectWakesStillKeepsTheAuthoredHeight) {
+    // A body placed inactive and knocked out before it is first shown.
+    guard.SetActive(false);
+    AddController();
+    controller->SetStunned(true);
+    EXPECT_EQ(capsule.Height(), 0.0f);
+    guard.SetActive(true);
+    EXPECT_EQ(controller->BaseHeight(), kAuthoredHeight) << "waking does not take the 0";
+    controller->SetStunned(false);
+    EXPECT_EQ(capsule.Height(), kAuthoredHeight);
+}
+
 TEST_F(ColliderControllerTest, ADestroyedCapsuleLeavesTheOperationsHarmless) {
     AddController();
     world.DestroyImmediate(&capsule);
