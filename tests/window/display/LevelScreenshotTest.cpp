@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <string>
+#include <optional>
 
 #include "apps/stealth/window/PngFile.h"
 #include "engine/assets/Resources.h"
