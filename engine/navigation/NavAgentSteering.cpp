@@ -217,6 +217,13 @@ void NavAgentSteering::Desire(NavMeshAgent& agent, NavMeshData& mesh) {
     NavAgentState& st = *agent.state_;
     st.desiredVelocity = Vector3::Zero();
     st.stepLimit = kInfinity;
+    if (st.steered) {
+        // Held to the speed of this frame, so easing the speed down slows a steered agent.
+        const Vector3 v = Horizontal(st.writtenVelocity);
+        const float size = v.Magnitude();
+        st.desiredVelocity = size > agent.speed_ ? v * (agent.speed_ / size) : v;
+        return;
+    }
     if (!st.hasPath || agent.stopped_) {
         return;
     }
@@ -270,7 +277,7 @@ void NavAgentSteering::Avoid(int index, std::span<const NavObstacleShape> blocke
     st.plannedVelocity = st.desiredVelocity;
     const bool moving =
         st.desiredVelocity.SqrMagnitude() > 1e-8f || st.velocity.SqrMagnitude() > 1e-8f;
-    if (st.velocityWritten || !moving) {
+    if (st.steered || !moving) {
         return;
     }
     avoidance_->reset();
@@ -326,8 +333,8 @@ void NavAgentSteering::Avoid(int index, std::span<const NavObstacleShape> blocke
 
 void NavAgentSteering::Integrate(NavMeshAgent& agent, float dt) {
     NavAgentState& st = *agent.state_;
-    if (st.velocityWritten) {
-        st.velocity = Horizontal(st.writtenVelocity);
+    if (st.steered) {
+        st.velocity = st.desiredVelocity;
         st.velocityWritten = false;
     } else {
         Vector3 change = st.plannedVelocity - st.velocity;
