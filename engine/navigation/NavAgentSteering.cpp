@@ -113,7 +113,16 @@ void NavAgentSteering::Step(NavMeshData& mesh, std::span<NavMeshAgent* const> ag
 bool NavAgentSteering::Prepare(NavMeshAgent& agent, NavMeshData& mesh) {
     NavAgentState& st = *agent.state_;
     if (st.meshId != mesh.Id()) {
-        return NavAgentPaths::EnsureOnMesh(agent, mesh);
+        if (NavAgentPaths::EnsureOnMesh(agent, mesh)) {
+            return true;
+        }
+        if (st.meshId != 0) {
+            // Left on a mesh that is no longer current and not near this one: what it had or
+            // asked for there cannot be followed or searched, so it must not stay pending.
+            NavAgentPaths::Detach(st);
+            st.warnedOffMesh = true;  // EnsureOnMesh has just warned
+        }
+        return false;
     }
     const Vector3 now = agent.GetTransform().Position();
     if ((now - st.transformPosition).SqrMagnitude() > kMovedDistance * kMovedDistance) {

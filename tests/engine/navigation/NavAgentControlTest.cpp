@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LogCapture.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "tests/engine/navigation/NavTestSupport.h"
 
@@ -273,6 +274,33 @@ TEST(NavAgentRequestTest, AnUnreachableDestinationEndsInAPartialPathAtOnce) {
         w.GetWorld().RunFrames(1);
         EXPECT_FALSE(agent.PathPending());
     }
+}
+
+TEST(NavAgentRequestTest, ARequestLeftOnAMeshThatIsNoLongerCurrentIsDropped) {
+    // A second scene becomes active, and its mesh lies nowhere near the agent: the agent is
+    // off the mesh, and what it asked for on the old one does not wait for ever.
+    NavWorld w(Corridor());
+    NavMeshAgent& agent = w.AddAgent("Agent", {2, 0, 1.5f});
+    Scene& other = w.GetWorld().CreateScene("Other");
+    ASSERT_EQ(w.Service().Build(other, TestConfig(), Geometry({Floor(100, 100, 110, 110)})),
+              NavMeshBuildStatus::Built);
+    ASSERT_TRUE(agent.SetDestination({15, 0, 1.5f}));
+    ASSERT_TRUE(w.GetWorld().SetActiveScene(other));
+    LogCapture log;
+    w.GetWorld().RunFrames(3);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "'Agent'"));
+    EXPECT_FALSE(agent.IsOnNavMesh());
+    EXPECT_FALSE(agent.PathPending());
+    EXPECT_FALSE(agent.HasPath());
+    EXPECT_EQ(agent.RemainingDistance(), 0.0f);
+    // Back on the first scene, it stands on its mesh again and takes new destinations.
+    ASSERT_TRUE(w.GetWorld().SetActiveScene(w.GetScene()));
+    w.GetWorld().RunFrames(1);
+    EXPECT_TRUE(agent.IsOnNavMesh());
+    ASSERT_TRUE(agent.SetDestination({6, 0, 1.5f}));
+    w.GetWorld().RunFrames(1);
+    EXPECT_TRUE(agent.HasPath());
 }
 
 }  // namespace
