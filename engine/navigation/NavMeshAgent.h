@@ -105,9 +105,9 @@ public:
     [[nodiscard]] Vector3 Velocity() const;
     // Steers the agent directly: from the next step on it moves at `velocity` (its horizontal
     // part, held to Speed() of each step), sliding along the mesh's edges, without avoidance
-    // or the acceleration limit, and not along its path, even when stopped. The velocity is
-    // kept until another is written (zero stands it still), SetDestination succeeds, or the
-    // agent is warped, disabled or leaves the mesh.
+    // or the acceleration limit, whether or not it is stopped; a path it has is kept but not
+    // followed. The velocity is kept until another is written (zero stands it still),
+    // SetDestination succeeds, or the agent is warped, disabled or leaves the mesh.
     void SetVelocity(const Vector3& velocity);
     // Along the path at the speed the agent wants, before avoidance (a steered agent: the
     // written velocity held to Speed()).
