@@ -121,12 +121,12 @@ void RunEngine(benchmark::State& state, bool distinctPriorities) {
     sendOff();
     int frame = 0;
     for (auto _ : state) {
-        f.Service().Step(kStep);
         if (++frame % kFramesPerLeg == 0) {
             state.PauseTiming();
             sendOff();
             state.ResumeTiming();
         }
+        f.Service().Step(kStep);
     }
     int moving = 0;
     for (NavMeshAgent* agent : agents) {
@@ -232,12 +232,12 @@ void BM_NavAgents_DetourCrowd(benchmark::State& state) {
     sendOff();
     int frame = 0;
     for (auto _ : state) {
-        crowd->update(kStep, nullptr);
         if (++frame % kFramesPerLeg == 0) {
             state.PauseTiming();
             sendOff();
             state.ResumeTiming();
         }
+        crowd->update(kStep, nullptr);
     }
     int moving = 0;
     for (int id : ids) {

@@ -65,6 +65,7 @@ BoxFrame FrameOf(const NavObstacleShape& box, float margin) {
 NavAgentSteering::NavAgentSteering()
     : grid_(dtAllocProximityGrid()), avoidance_(dtAllocObstacleAvoidanceQuery()) {
     avoidance_->init(NavAgentState::kMaxNeighbours, kMaxSegments);
+    corridorBefore_.reserve(NavAgentState::kMaxPath);
     params_.velBias = 0.4f;
     params_.weightDesVel = 2.0f;
     params_.weightCurVel = 0.75f;
@@ -243,9 +244,7 @@ void NavAgentSteering::Desire(NavMeshAgent& agent, NavMeshData& mesh) {
     std::array<dtPolyRef, kCorners> polys{};
     int n = st.corridor.findCorners(verts.data(), flags.data(), polys.data(), kCorners, &query,
                                     &filter);
-    if (n > 0) {
-        const float* next = &verts[static_cast<std::size_t>(std::min(1, n - 1)) * 3];
-        st.corridor.optimizePathVisibility(next, agent.radius_ * kOptimizeRange, &query, &filter);
+    if (n > 0 && Shortcut(agent, mesh, &verts[static_cast<std::size_t>(std::min(1, n - 1)) * 3])) {
         n = st.corridor.findCorners(verts.data(), flags.data(), polys.data(), kCorners, &query,
                                     &filter);
     }
@@ -278,6 +277,17 @@ void NavAgentSteering::Desire(NavMeshAgent& agent, NavMeshData& mesh) {
     }
     const Vector3 dir = Horizontal(FromDt(verts.data()) - st.position).Normalized();
     st.desiredVelocity = dir * speed;
+}
+
+bool NavAgentSteering::Shortcut(NavMeshAgent& agent, NavMeshData& mesh, const float* next) {
+    dtPathCorridor& corridor = agent.state_->corridor;
+    // Most steps find no shortcut; comparing the corridor spares them a second search for the
+    // corners.
+    corridorBefore_.assign(corridor.getPath(), corridor.getPath() + corridor.getPathCount());
+    const dtQueryFilter filter = NavMeshData::Filter(agent.areaMask_);
+    corridor.optimizePathVisibility(next, agent.radius_ * kOptimizeRange, &mesh.Query(), &filter);
+    return !std::equal(corridorBefore_.begin(), corridorBefore_.end(), corridor.getPath(),
+                       corridor.getPath() + corridor.getPathCount());
 }
 
 void NavAgentSteering::Avoid(int index, std::span<const NavObstacleShape> blockers) {
