@@ -66,11 +66,15 @@ TEST_F(NavAgentControlTest, AWrittenVelocityMovesAStoppedAgentWithoutAPath) {
     EXPECT_FALSE(agent.PathPending());
 }
 
-TEST_F(NavAgentControlTest, SettingADestinationEndsTheSteering) {
+TEST_F(NavAgentControlTest, SteeringOverridesAPathUntilADestinationIsSet) {
     NavMeshAgent& agent = MakeAgent({8, 0, 1.5f});
+    ASSERT_TRUE(agent.SetDestination({14, 0, 1.5f}));
+    Frames(1);
+    const float from = PositionOf(agent).x;
     agent.SetVelocity({-2, 0, 0});
-    Frames(5);
-    agent.SetIsStopped(false);
+    Frames(15);
+    EXPECT_NEAR(PositionOf(agent).x, from - 1.0f, 1e-3f) << "away from the path's end";
+    EXPECT_TRUE(agent.HasPath()) << "the path is kept";
     ASSERT_TRUE(agent.SetDestination({14, 0, 1.5f}));
     Frames(200);
     EXPECT_LT(Vector3::Distance(PositionOf(agent), {14, 0, 1.5f}), 1e-3f);
