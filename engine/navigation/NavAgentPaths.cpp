@@ -32,10 +32,14 @@ void WriteTransform(NavMeshAgent& agent, NavAgentState& st, const Vector3& posit
 }
 
 // Asks for a search of the agent's path, after every request made so far (requests are
-// served oldest first).
+// served oldest first). A request made again while waiting keeps its place: an agent that
+// asks every frame (following a moving target) would otherwise go to the back each time and,
+// with more such agents than searches per step, never be served.
 void QueueRequest(NavAgentState& st) {
+    if (!st.pathPending) {
+        st.requestOrder = ++g_requestOrder;
+    }
     st.pathPending = true;
-    st.requestOrder = ++g_requestOrder;
 }
 
 }  // namespace
@@ -107,6 +111,8 @@ bool NavAgentPaths::RequestPath(NavMeshAgent& agent, NavMeshData& mesh, const Ve
     NavAgentState& st = *agent.state_;
     st.destination = target;
     QueueRequest(st);
+    // The path takes over from a written velocity.
+    st.steered = st.velocityWritten = false;
     return true;
 }
 
@@ -127,7 +133,7 @@ void NavAgentPaths::Detach(NavAgentState& st) {
     st.boundary.reset();
     st.meshId = 0;
     st.velocity = st.desiredVelocity = st.plannedVelocity = Vector3::Zero();
-    st.velocityWritten = false;
+    st.steered = st.velocityWritten = false;
     st.warnedOffMesh = false;
 }
 

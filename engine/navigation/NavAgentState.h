@@ -31,7 +31,11 @@ struct NavAgentState {
     Vector3 velocity;
     Vector3 desiredVelocity;
     Vector3 plannedVelocity;  // after avoidance, before the acceleration limit
+    // A written velocity drives the agent (`steered`) until another is written, a
+    // destination is set, or the agent is warped or leaves the mesh; `velocityWritten` tells
+    // that one was written since the last step.
     Vector3 writtenVelocity;
+    bool steered = false;
     bool velocityWritten = false;
     // Where the agent's transform was left; a different value means someone moved it.
     Vector3 transformPosition;
@@ -39,7 +43,7 @@ struct NavAgentState {
     Vector3 destination;  // as asked for
     bool hasPath = false;
     bool pathPending = false;
-    std::uint64_t requestOrder = 0;
+    std::uint64_t requestOrder = 0;  // while pending: its place in the queue (lower first)
     NavMeshPathStatus pathStatus = NavMeshPathStatus::PathInvalid;
     NavMeshPathDetail pathDetail = NavMeshPathDetail::None;  // why the search stopped short
 

@@ -65,6 +65,7 @@ BoxFrame FrameOf(const NavObstacleShape& box, float margin) {
 NavAgentSteering::NavAgentSteering()
     : grid_(dtAllocProximityGrid()), avoidance_(dtAllocObstacleAvoidanceQuery()) {
     avoidance_->init(NavAgentState::kMaxNeighbours, kMaxSegments);
+    corridorBefore_.reserve(NavAgentState::kMaxPath);
     params_.velBias = 0.4f;
     params_.weightDesVel = 2.0f;
     params_.weightCurVel = 0.75f;
@@ -113,7 +114,16 @@ void NavAgentSteering::Step(NavMeshData& mesh, std::span<NavMeshAgent* const> ag
 bool NavAgentSteering::Prepare(NavMeshAgent& agent, NavMeshData& mesh) {
     NavAgentState& st = *agent.state_;
     if (st.meshId != mesh.Id()) {
-        return NavAgentPaths::EnsureOnMesh(agent, mesh);
+        if (NavAgentPaths::EnsureOnMesh(agent, mesh)) {
+            return true;
+        }
+        if (st.meshId != 0) {
+            // Left on a mesh that is no longer current and not near this one: what it had or
+            // asked for there cannot be followed or searched, so it must not stay pending.
+            NavAgentPaths::Detach(st);
+            st.warnedOffMesh = true;  // EnsureOnMesh has just warned
+        }
+        return false;
     }
     const Vector3 now = agent.GetTransform().Position();
     if ((now - st.transformPosition).SqrMagnitude() > kMovedDistance * kMovedDistance) {
@@ -217,6 +227,13 @@ void NavAgentSteering::Desire(NavMeshAgent& agent, NavMeshData& mesh) {
     NavAgentState& st = *agent.state_;
     st.desiredVelocity = Vector3::Zero();
     st.stepLimit = kInfinity;
+    if (st.steered) {
+        // Held to the speed of this frame, so easing the speed down slows a steered agent.
+        const Vector3 v = Horizontal(st.writtenVelocity);
+        const float size = v.Magnitude();
+        st.desiredVelocity = size > agent.speed_ ? v * (agent.speed_ / size) : v;
+        return;
+    }
     if (!st.hasPath || agent.stopped_) {
         return;
     }
@@ -227,9 +244,7 @@ void NavAgentSteering::Desire(NavMeshAgent& agent, NavMeshData& mesh) {
     std::array<dtPolyRef, kCorners> polys{};
     int n = st.corridor.findCorners(verts.data(), flags.data(), polys.data(), kCorners, &query,
                                     &filter);
-    if (n > 0) {
-        const float* next = &verts[static_cast<std::size_t>(std::min(1, n - 1)) * 3];
-        st.corridor.optimizePathVisibility(next, agent.radius_ * kOptimizeRange, &query, &filter);
+    if (n > 0 && Shortcut(agent, mesh, &verts[static_cast<std::size_t>(std::min(1, n - 1)) * 3])) {
         n = st.corridor.findCorners(verts.data(), flags.data(), polys.data(), kCorners, &query,
                                     &filter);
     }
@@ -264,13 +279,24 @@ void NavAgentSteering::Desire(NavMeshAgent& agent, NavMeshData& mesh) {
     st.desiredVelocity = dir * speed;
 }
 
+bool NavAgentSteering::Shortcut(NavMeshAgent& agent, NavMeshData& mesh, const float* next) {
+    dtPathCorridor& corridor = agent.state_->corridor;
+    // Most steps find no shortcut; comparing the corridor spares them a second search for the
+    // corners.
+    corridorBefore_.assign(corridor.getPath(), corridor.getPath() + corridor.getPathCount());
+    const dtQueryFilter filter = NavMeshData::Filter(agent.areaMask_);
+    corridor.optimizePathVisibility(next, agent.radius_ * kOptimizeRange, &mesh.Query(), &filter);
+    return !std::equal(corridorBefore_.begin(), corridorBefore_.end(), corridor.getPath(),
+                       corridor.getPath() + corridor.getPathCount());
+}
+
 void NavAgentSteering::Avoid(int index, std::span<const NavObstacleShape> blockers) {
     NavMeshAgent& self = *active_[static_cast<std::size_t>(index)];
     NavAgentState& st = *self.state_;
     st.plannedVelocity = st.desiredVelocity;
     const bool moving =
         st.desiredVelocity.SqrMagnitude() > 1e-8f || st.velocity.SqrMagnitude() > 1e-8f;
-    if (st.velocityWritten || !moving) {
+    if (st.steered || !moving) {
         return;
     }
     avoidance_->reset();
@@ -326,8 +352,8 @@ void NavAgentSteering::Avoid(int index, std::span<const NavObstacleShape> blocke
 
 void NavAgentSteering::Integrate(NavMeshAgent& agent, float dt) {
     NavAgentState& st = *agent.state_;
-    if (st.velocityWritten) {
-        st.velocity = Horizontal(st.writtenVelocity);
+    if (st.steered) {
+        st.velocity = st.desiredVelocity;
         st.velocityWritten = false;
     } else {
         Vector3 change = st.plannedVelocity - st.velocity;

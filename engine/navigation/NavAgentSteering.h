@@ -52,7 +52,10 @@ private:
     void BuildGrid();
     void FindNeighbours(int index);
     static void UpdateBoundary(NavMeshAgent& agent, NavMeshData& mesh);
-    static void Desire(NavMeshAgent& agent, NavMeshData& mesh);
+    void Desire(NavMeshAgent& agent, NavMeshData& mesh);
+    // Shortcuts the start of the agent's corridor where the mesh lets it see farther along;
+    // true when that changed the corridor.
+    bool Shortcut(NavMeshAgent& agent, NavMeshData& mesh, const float* next);
     void Avoid(int index, std::span<const NavObstacleShape> blockers);
     static void Integrate(NavMeshAgent& agent, float dt);
     void ResolveOverlaps();
@@ -65,6 +68,7 @@ private:
     int gridCapacity_ = 0;
     float gridCell_ = 0;
     std::vector<NavMeshAgent*> active_;
+    std::vector<dtPolyRef> corridorBefore_;  // scratch of Shortcut
 };
 
 }  // namespace engine

@@ -129,7 +129,7 @@ Vector3 NavMeshAgent::Velocity() const {
 
 void NavMeshAgent::SetVelocity(const Vector3& velocity) {
     state_->writtenVelocity = velocity;
-    state_->velocityWritten = true;
+    state_->steered = state_->velocityWritten = true;
 }
 
 Vector3 NavMeshAgent::DesiredVelocity() const {
@@ -151,7 +151,7 @@ bool NavMeshAgent::Warp(const Vector3& position) {
         return false;
     }
     state_->velocity = state_->desiredVelocity = Vector3::Zero();
-    state_->velocityWritten = false;
+    state_->steered = state_->velocityWritten = false;
     return true;
 }
 

@@ -15,8 +15,10 @@ struct NavAgentState;
 // enabled it stands on the mesh: enabling it (and every new mesh) snaps it to the mesh point
 // nearest to its transform's position (see NavMesh for the snapping box); an agent with no mesh
 // near it is off the mesh, with one warning, and does nothing until it is enabled again or a
-// mesh appears. Disabling it clears its path and velocity. Moving its transform while it is
-// enabled places it there as a warp does, keeping its destination.
+// mesh appears. Disabling it clears its path and velocity, so that whoever moves the transform
+// while it is off (a restore, a teleport) has it start from there when it is enabled again.
+// Moving its transform while it is enabled places it there as a warp does, keeping its
+// destination.
 //
 // Each frame, after Update and the routines (the navigation service's Animate step), every
 // agent is moved: its path is computed if one was asked for, its desired velocity points along
@@ -32,8 +34,8 @@ struct NavAgentState;
 //
 // Avoidance priority: lower is more important. An agent gives way to neighbours of equal or
 // higher importance (equal ones share the avoiding, a more important one leaves it all to this
-// agent) and ignores less important ones, which give way to it. The usual range is 0..99;
-// other values are kept and compared as they are.
+// agent) and ignores less important ones, which give way to it. Any int is allowed and
+// compared as it is; there is no upper bound.
 //
 // Units: metres, seconds, degrees.
 class NavMeshAgent final : public Behaviour {
@@ -69,9 +71,13 @@ public:
 
     // ---- the way ----
     // Asks for a path to `target`, computed in this frame's navigation step (PathPending until
-    // then; the current path, if any, is followed meanwhile). False, changing nothing, when the
-    // agent is not enabled or not on the mesh, or no mesh lies within the snapping box around
-    // the target.
+    // then; the current path, if any, is followed meanwhile) and ends steering by a written
+    // velocity. A target that cannot be reached gives a partial path to the reachable point
+    // nearest to it. Requests are served oldest first, at most
+    // NavAgentSteering::kPathRequestsPerStep per frame; asking again while pending keeps the
+    // request's place, so every request is served within a few frames. False, changing
+    // nothing, when the agent is not enabled or not on the mesh, or no mesh lies within the
+    // snapping box around the target.
     bool SetDestination(const Vector3& target);
     // The destination last asked for (the agent's position when there is none).
     [[nodiscard]] Vector3 Destination() const;
@@ -97,17 +103,21 @@ public:
     // ---- motion ----
     // The velocity of the last step, or the one written since.
     [[nodiscard]] Vector3 Velocity() const;
-    // Overrides the velocity for the next step, without avoidance or the acceleration limit:
-    // the way to steer an agent directly, with or without a path. Without further writes the
-    // velocity then eases towards the desired one (zero without a path).
+    // Steers the agent directly: from the next step on it moves at `velocity` (its horizontal
+    // part, held to Speed() of each step), sliding along the mesh's edges, without avoidance
+    // or the acceleration limit, whether or not it is stopped; a path it has is kept but not
+    // followed. The velocity is kept until another is written (zero stands it still),
+    // SetDestination succeeds, or the agent is warped, disabled or leaves the mesh.
     void SetVelocity(const Vector3& velocity);
-    // Along the path at the speed the agent wants, before avoidance.
+    // Along the path at the speed the agent wants, before avoidance (a steered agent: the
+    // written velocity held to Speed()).
     [[nodiscard]] Vector3 DesiredVelocity() const;
     // Moves the agent by `offset` at once, sliding along the mesh's edges; the transform
     // follows. Nothing when not on the mesh.
     void Move(const Vector3& offset);
-    // Places the agent at the mesh point nearest to `position` and clears its path. False,
-    // changing nothing, when no mesh lies within the snapping box or the agent is not enabled.
+    // Places the agent at the mesh point nearest to `position` and clears its path and its
+    // written velocity. False, changing nothing, when no mesh lies within the snapping box or
+    // the agent is not enabled.
     bool Warp(const Vector3& position);
     [[nodiscard]] bool IsOnNavMesh() const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -116,6 +117,81 @@ INSTANTIATE_TEST_SUITE_P(Cases, NavAvoidanceStandTest,
                          ::testing::Values(StandCase{"PushesALessImportantOne", 1, 100, true},
                                            StandCase{"GoesRoundAMoreImportantOne", 50, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct CrossCase {
+    const char* name;
+    int priorityA;
+    int priorityB;
+    bool aYields;
+    bool bYields;
+};
+
+class NavAvoidanceCrossTest : public ::testing::TestWithParam<CrossCase> {};
+
+// How one agent of a crossing went: its largest step off its straight line and the number of
+// frames it took to arrive.
+struct Crossing {
+    NavMeshAgent* agent;
+    Vector3 goal;
+    bool alongX;
+    float offLine = 0;
+    int arrived = -1;
+};
+
+// Two agents cross at right angles on an open floor, timed to reach the crossing point
+// together. Priorities past 100 and at the ends of the int range keep the same rule.
+TEST_P(NavAvoidanceCrossTest, TheMoreImportantOneKeepsItsLineAndPace) {
+    const CrossCase& k = GetParam();
+    NavWorld w({Floor(0, 0, 20, 20)});
+    Crossing a{&Spawn(w, "A", {2, 0, 10}, k.priorityA), {18, 0, 10}, true};
+    Crossing b{&Spawn(w, "B", {10, 0, 2}, k.priorityB), {10, 0, 18}, false};
+    ASSERT_TRUE(a.agent->SetDestination(a.goal));
+    ASSERT_TRUE(b.agent->SetDestination(b.goal));
+    float closest = 100;
+    for (int frame = 0; frame < 300 && (a.arrived < 0 || b.arrived < 0); ++frame) {
+        w.GetWorld().RunFrames(1);
+        for (Crossing* c : {&a, &b}) {
+            const Vector3 p = c->agent->GetTransform().Position();
+            c->offLine = std::max(c->offLine, std::fabs(c->alongX ? p.z - 10 : p.x - 10));
+            if (c->arrived < 0 && Vector3::Distance(p, c->goal) < 1e-3f) {
+                c->arrived = frame + 1;  // frames run
+            }
+        }
+        closest = std::min(closest, Vector3::Distance(a.agent->GetTransform().Position(),
+                                                      b.agent->GetTransform().Position()));
+    }
+    ASSERT_GE(a.arrived, 0);
+    ASSERT_GE(b.arrived, 0);
+    // Alone, either would walk its 16 m in the same number of frames.
+    NavWorld alone({Floor(0, 0, 20, 20)});
+    Crossing solo{&Spawn(alone, "Alone", {2, 0, 10}, 50), {18, 0, 10}, true};
+    ASSERT_TRUE(solo.agent->SetDestination(solo.goal));
+    ASSERT_TRUE(alone.RunUntil(
+        [&] { return Vector3::Distance(solo.agent->GetTransform().Position(), solo.goal) < 1e-3f; },
+        300, &solo.arrived));
+    const auto check = [&](const Crossing& c, bool yields, const char* who) {
+        if (yields) {
+            EXPECT_GT(c.offLine, 0.2f) << who << " steps aside";
+            EXPECT_GT(c.arrived, solo.arrived) << who << " loses time";
+        } else {
+            EXPECT_LT(c.offLine, 1e-3f) << who << " keeps its line";
+            EXPECT_EQ(c.arrived, solo.arrived) << who << " keeps its pace";
+        }
+    };
+    check(a, k.aYields, "A");
+    check(b, k.bYields, "B");
+    EXPECT_GT(closest, 0.78f) << "they never run into each other (0.8 m between centres)";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NavAvoidanceCrossTest,
+    ::testing::Values(CrossCase{"PlayerAndStill", 1, 100, false, true},
+                      CrossCase{"StillAndCounted", 100, 137, false, true},
+                      CrossCase{"CountedPastAHundred", 1002, 1001, true, false},
+                      CrossCase{"EndsOfTheRange", std::numeric_limits<int>::max(),
+                                std::numeric_limits<int>::min(), true, false},
+                      CrossCase{"EqualPastAHundred", 150, 150, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace engine

@@ -168,7 +168,7 @@ TEST_F(NavAgentTest, WarpPlacesOnTheMeshAndClearsThePath) {
     EXPECT_LT(Vector3::Distance(PositionOf(agent), {5, 0, 1}), 0.02f);
 }
 
-TEST_F(NavAgentTest, WrittenVelocityMovesWithoutAPathAndThenEasesOff) {
+TEST_F(NavAgentTest, WrittenVelocityMovesWithoutAPathUntilChanged) {
     NavMeshAgent& agent = MakeAgent({5, 0, 1.5f});
     for (int i = 0; i < 30; ++i) {
         agent.SetVelocity({2, 0, 0});
@@ -177,10 +177,17 @@ TEST_F(NavAgentTest, WrittenVelocityMovesWithoutAPathAndThenEasesOff) {
     EXPECT_NEAR(PositionOf(agent).x, 7.0f, 1e-3f);
     EXPECT_FALSE(agent.HasPath());
     EXPECT_EQ(agent.Velocity(), Vector3(2, 0, 0));
+    Frames(15);
+    EXPECT_NEAR(PositionOf(agent).x, 8.0f, 1e-3f) << "kept without further writes";
+    EXPECT_EQ(agent.Velocity(), Vector3(2, 0, 0));
+    agent.SetVelocity({0, 0, -0.6f});
     Frames(1);
-    EXPECT_NEAR(agent.Velocity().x, 2.0f - agent.Acceleration() / 30, 1e-3f);
-    Frames(30);
+    EXPECT_NEAR(PositionOf(agent).x, 8.0f, 1e-3f) << "a new velocity replaces the old one";
+    EXPECT_NEAR(PositionOf(agent).z, 1.5f - 0.02f, 1e-4f);
+    agent.SetVelocity(Vector3::Zero());
+    Frames(5);
     EXPECT_EQ(agent.Velocity(), Vector3::Zero());
+    EXPECT_NEAR(PositionOf(agent).z, 1.5f - 0.02f, 1e-4f) << "zero stands it still";
     // Steering into a wall slides along the mesh edge and stays on the mesh.
     for (int i = 0; i < 30; ++i) {
         agent.SetVelocity({1, 0, 3});

@@ -106,6 +106,11 @@ TEST(MathQuaternion, YawTurnsForwardTowardsRight) {
 TEST(MathQuaternion, LookRotationPointsForwardAlongTheGivenDirection) {
     EXPECT_EQ(Quaternion::LookRotation(Vector3::Zero()), Quaternion::Identity());
     EXPECT_EQ(Quaternion::LookRotation(Vector3::Forward()), Quaternion::Identity());
+    // Degenerate input (a direction too short to normalise, a zero up) never gives NaN.
+    EXPECT_EQ(Quaternion::LookRotation({1e-7f, 0, 0}), Quaternion::Identity());
+    EXPECT_EQ(Quaternion::LookRotation(Vector3::Zero(), Vector3::Zero()), Quaternion::Identity());
+    EXPECT_EQ(Quaternion::LookRotation(Vector3::Forward(), Vector3::Zero()),
+              Quaternion::Identity());
     const Vector3 directions[] = {{1, 0, 0}, {0, 0, -4}, {1, 2, 3},    {-5, 0.1f, 2},
                                   {0, 1, 0}, {0, -3, 0}, {1e-3f, 1, 0}};
     for (const Vector3& d : directions) {

@@ -146,6 +146,28 @@ TEST(MathVector, RotateTowardsLimitsTurnAndLengthChange) {
               Vector3::Forward());
 }
 
+TEST(MathVector, RotateTowardsFromOrToZeroMovesStraightWithoutNaN) {
+    // A look direction that starts at zero, or a target that collapses to zero, has no angle
+    // to turn through: only the length changes, by at most the allowance.
+    struct Case {
+        Vector3 from;
+        Vector3 to;
+        float maxLengthChange;
+        Vector3 expected;
+    };
+    const Case cases[] = {{Vector3::Zero(), Vector3::Forward(), 1.0f, Vector3::Forward()},
+                          {Vector3::Zero(), Vector3::Right() * 3.0f, 1.0f, Vector3::Right()},
+                          {Vector3::Forward(), Vector3::Zero(), 0.4f, {0.0f, 0.0f, 0.6f}},
+                          {{1e-7f, 0.0f, 0.0f}, Vector3::Back(), 1.0f, Vector3::Back()},
+                          {Vector3::Zero(), Vector3::Zero(), 1.0f, Vector3::Zero()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.from) + " -> " + ::testing::PrintToString(c.to));
+        const Vector3 step = Vector3::RotateTowards(c.from, c.to, 10.0f, c.maxLengthChange);
+        EXPECT_TRUE(step.IsFinite());
+        EXPECT_TRUE(test::Near(step, c.expected, 1e-5f));
+    }
+}
+
 TEST(MathVector, TextAndComponentAccess) {
     EXPECT_EQ(Vector3(1.0f, 2.0f, 3.0f).ToString(), "(1.00, 2.00, 3.00)");
     EXPECT_EQ(Vector3(-0.125f, 10.5f, 0.004f).ToString(), "(-0.12, 10.50, 0.00)");
