@@ -40,9 +40,14 @@ protected:
     void FixedUpdate() override;
 
 private:
+    // Looks the capsule and "RaycastTarget" up once and keeps the base
+    // height; run when created, or by the first operation that comes before.
+    void FindParts();
+
     engine::Ref<engine::Transform> raycastTarget_;
     engine::Ref<engine::CapsuleCollider> collider_;
     float baseHeight_ = 0.0f;
+    bool partsFound_ = false;
 };
 
 }  // namespace Ostrel::Character
