@@ -127,6 +127,19 @@ TEST_F(CharacterState, ARestoredDeadBodyIsMadeInertTwoFramesLater) {
     }
 }
 
+TEST_F(CharacterState, PreloadStopsAPendingWakeUp) {
+    CharacterController& guard = MakeCharacter();
+    Frames(1);
+    guard.Stun(nullptr, 1);
+    Seconds(1);
+    ASSERT_TRUE(guard.UnstunAnimation().IsRunning());
+    guard.OnPreload();
+    EXPECT_FALSE(guard.UnstunAnimation().IsRunning());
+    Seconds(5);
+    EXPECT_TRUE(guard.Stunned) << "the restore decides the state, not the old wake-up";
+    EXPECT_FALSE(guard.GetMovementController()->MovementEnabled());
+}
+
 TEST_F(CharacterState, TheLocalPlayerFillsTheFrameworkSeamsWhileItLives) {
     ASSERT_EQ(LocalPlayerLink::Get(), nullptr);
     CharacterController& guard = MakeCharacter();
