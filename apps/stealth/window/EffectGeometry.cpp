@@ -1,5 +1,9 @@
 #include "apps/stealth/window/EffectGeometry.h"
 
+#include <array>
+#include <cmath>
+
+#include "engine/core/DebugDraw.h"
 #include "engine/core/Transform.h"
 #include "engine/core/math/Mathf.h"
 #include "engine/render/LineRenderer.h"
@@ -71,6 +75,35 @@ void AppendParticles(const engine::ParticleSystem& system, const BillboardView& 
     for (const engine::Particle& p : system.Particles()) {
         const Vector3 centre = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
         AppendQuad(centre, p.size, p.color, view, vertices, indices);
+    }
+}
+
+void AppendDebugShapes(std::span<const engine::DebugLine> lines,
+                       std::span<const engine::DebugWireSphere> spheres, const BillboardView& view,
+                       std::vector<GlVertex>& vertices, std::vector<std::uint32_t>& indices) {
+    for (const engine::DebugLine& line : lines) {
+        const StripPoint ends[] = {{line.from, kDebugLineWidth, line.color},
+                                   {line.to, kDebugLineWidth, line.color}};
+        AppendStrip(ends, false, view, vertices, indices);
+    }
+    std::vector<StripPoint> circle(static_cast<std::size_t>(kDebugCircleSegments));
+    for (const engine::DebugWireSphere& sphere : spheres) {
+        // Each circle spans two of the axes.
+        const std::array<std::array<Vector3, 2>, 3> planes{
+            {{Vector3::Right(), Vector3::Up()},
+             {Vector3::Up(), Vector3::Forward()},
+             {Vector3::Forward(), Vector3::Right()}}};
+        for (const auto& axes : planes) {
+            for (int i = 0; i < kDebugCircleSegments; ++i) {
+                const float angle = 2.0f * engine::Mathf::PI * static_cast<float>(i) /
+                                    static_cast<float>(kDebugCircleSegments);
+                const Vector3 point =
+                    sphere.center +
+                    (axes[0] * std::cos(angle) + axes[1] * std::sin(angle)) * sphere.radius;
+                circle[static_cast<std::size_t>(i)] = {point, kDebugLineWidth, sphere.color};
+            }
+            AppendStrip(circle, true, view, vertices, indices);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "apps/stealth/window/EffectGeometry.h"
 #include "apps/stealth/window/SceneLights.h"
 #include "engine/core/Debug.h"
+#include "engine/core/DebugDraw.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageEffect.h"
@@ -171,6 +172,9 @@ void GlRenderer::DrawCamera(engine::Camera& camera, std::span<engine::Renderer* 
         DrawProjectors(pass);
     }
     DrawItems(pass, true);
+    if (pass.toScreen && &camera == engine::Camera::Main()) {
+        DrawDebugShapes(pass);
+    }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
@@ -378,6 +382,31 @@ void GlRenderer::DrawEffect(const Pass& pass, const Item& item) {
     p.Set("uMainTex", 0);
     glDisable(GL_CULL_FACE);
     stream_.Draw(vertices_, indices_);
+}
+
+void GlRenderer::DrawDebugShapes(const Pass& pass) {
+    vertices_.clear();
+    indices_.clear();
+    AppendDebugShapes(engine::DebugDraw::Lines(), engine::DebugDraw::WireSpheres(), pass.view,
+                      vertices_, indices_);
+    if (indices_.empty()) {
+        return;
+    }
+    GlProgram& p = *programs_->billboard;
+    p.Use();
+    p.Set("uViewProj", pass.viewProjection);
+    p.Set("uColor", engine::Color::White());
+    p.Set("uBaseAlpha", 1.0f);
+    p.Set("uSoftDot", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_.Sample(nullptr));
+    p.Set("uMainTex", 0);
+    ApplyBlend(BlendKind::Alpha);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    stream_.Draw(vertices_, indices_);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void GlRenderer::DrawProjectors(const Pass& pass) {

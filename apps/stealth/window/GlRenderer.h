@@ -34,7 +34,9 @@ namespace stealth {
 // material's "_HoloColor". The main camera, drawing to the screen, dims its
 // picture by the global "_BaseAlpha" (1 when never set) and lays the global
 // texture "_GlobalHologramMap" over it by "_HologramAlpha". The interface
-// is drawn last, over everything (DrawInterface).
+// is drawn last, over everything (DrawInterface). The main camera also
+// draws the frame's debug shapes (engine::DebugDraw) over its scene, tested
+// against its depth.
 //
 // Needs the window's context current from construction to destruction.
 class GlRenderer final : public engine::RenderBackend {
@@ -93,6 +95,7 @@ private:
     void DrawMesh(const Pass& pass, const Item& item);
     void DrawEffect(const Pass& pass, const Item& item);
     void DrawProjectors(const Pass& pass);
+    void DrawDebugShapes(const Pass& pass);
     void CompositeHologram();
     // The mesh program set up for `look` and the model matrix.
     void UseMeshProgram(const Pass& pass, const MaterialLook& look, const engine::Matrix4x4& model,

@@ -68,8 +68,12 @@ public:
     // The held contents, or null (none, or destroyed).
     [[nodiscard]] IWearable* Contents() const;
 
+    // Contents were put in and have been destroyed (or are being) since.
+    [[nodiscard]] bool OccupantDestroyed() const;
+
     // For a slot whose owner's object is tagged with a tag containing
-    // "Player": no contents held. Any other container: never used.
+    // "Player": no contents held (whatever UsedContainer says). Any other
+    // container: UsedContainer clear (whatever it holds).
     [[nodiscard]] bool IsEmpty() const;
 
     // Puts `obj` (a component implementing IWearable) into the slot: its
@@ -108,8 +112,6 @@ protected:
 private:
     // Why this slot cannot take new contents, or null when it can.
     [[nodiscard]] const char* FullReason() const;
-    // Contents were put in and have been destroyed (or are being) since.
-    [[nodiscard]] bool OccupantDestroyed() const;
     [[nodiscard]] bool Accepts(IWearable& contents) const;
     // Shows or hides the held contents as VisibilityContain says.
     void ApplyVisibility();

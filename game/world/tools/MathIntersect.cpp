@@ -1,6 +1,7 @@
 #include "game/world/tools/MathIntersect.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/DebugDraw.h"
 #include "game/framework/core/LineIntersectionLink.h"
 
 namespace {
@@ -48,6 +49,7 @@ bool MathIntersect::IsLineIntersection(const engine::Vector3& ps1, const engine:
     if (!point) {
         return false;
     }
+    engine::DebugDraw::WireSphere(*point, 1);
     return (ps1 - *point).SqrMagnitude() <= (ps1 - pe1).SqrMagnitude() &&
            (ps2 - *point).SqrMagnitude() <= (ps2 - pe2).SqrMagnitude();
 }

@@ -29,7 +29,8 @@ public:
     // pe2 is: |ps1 - P|^2 <= |ps1 - pe1|^2 and |ps2 - P|^2 <= |ps2 - pe2|^2.
     // Distances are measured from each start only, so a point up to a
     // segment's length behind its start also counts. False for lines without
-    // a crossing point.
+    // a crossing point. The crossing point is marked with a debug wire sphere
+    // of radius 1 (engine::DebugDraw) for the current frame.
     [[nodiscard]] static bool IsLineIntersection(const engine::Vector3& ps1,
                                                  const engine::Vector3& pe1,
                                                  const engine::Vector3& ps2,

@@ -114,19 +114,29 @@ public:
     IContainerCharacter* Character() override { return nullptr; }
 };
 
-// A world with the level's statistics emptied before and put back after.
-class HolderWorld : public ::testing::Test {
+// Empties the statistics counters for its lifetime and puts them back after.
+class StatisticsScope {
 public:
-    HolderWorld()
+    StatisticsScope()
         : savedLevel_(Statistics::LevelStatisticsData), savedGame_(Statistics::GameStatisticsData) {
         Statistics::LevelStatisticsData = {};
         Statistics::GameStatisticsData = {};
     }
-    ~HolderWorld() override {
+    ~StatisticsScope() {
         Statistics::LevelStatisticsData = savedLevel_;
         Statistics::GameStatisticsData = savedGame_;
     }
+    StatisticsScope(const StatisticsScope&) = delete;
+    StatisticsScope& operator=(const StatisticsScope&) = delete;
 
+private:
+    StatisticsData savedLevel_;
+    StatisticsData savedGame_;
+};
+
+// A world with the statistics counters emptied before and put back after.
+class HolderWorld : public ::testing::Test {
+public:
     engine::GameObject& Make(const std::string& name, const engine::Vector3& position,
                              engine::GameObject* parent = nullptr) {
         engine::GameObject& object = world.CreateGameObject(name);
@@ -178,12 +188,9 @@ public:
         return slot;
     }
 
+    StatisticsScope statistics;
     engine::World world;
     Journal journal;
-
-private:
-    StatisticsData savedLevel_;
-    StatisticsData savedGame_;
 };
 
 }  // namespace holder_test

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/DebugDraw.h"
 #include "engine/core/LogCapture.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -73,6 +75,22 @@ TEST(MathIntersect, SegmentsCrossWhenThePointIsWithinBothLengthsFromTheirStarts)
         EXPECT_EQ(MathIntersect::IsLineIntersection(c.ps1, c.pe1, c.ps2, c.pe2), c.crossing)
             << c.name;
     }
+}
+
+TEST(MathIntersect, TheCrossingPointIsMarkedWithADebugSphere) {
+    engine::World world;
+    EXPECT_FALSE(MathIntersect::IsLineIntersection(Vector3(0, 0, 0), Vector3(0, 0, 4),
+                                                   Vector3(-5, 2, 5), Vector3(5, 2, 5)));
+    ASSERT_EQ(engine::DebugDraw::WireSpheres().size(), 1u) << "marked, crossing or not";
+    EXPECT_EQ(engine::DebugDraw::WireSpheres()[0].center, Vector3(0, 0, 5));
+    EXPECT_EQ(engine::DebugDraw::WireSpheres()[0].radius, 1.0f);
+
+    const LogCapture log;
+    EXPECT_FALSE(MathIntersect::IsLineIntersection(Vector3(0, 0, 0), Vector3(0, 0, 1),
+                                                   Vector3(1, 0, 0), Vector3(1, 0, 1)));
+    EXPECT_EQ(engine::DebugDraw::WireSpheres().size(), 1u) << "parallel lines: nothing to mark";
+    world.RunFrames(1);
+    EXPECT_TRUE(engine::DebugDraw::WireSpheres().empty()) << "one frame only";
 }
 
 }  // namespace
