@@ -74,7 +74,9 @@ public:
     // The player's character: the last one created on an object tagged
     // exactly "Player", cleared when such a character is destroyed.
     [[nodiscard]] static CharacterController* LocalPlayer() { return localPlayer_.Get(); }
-    // Every live character, in creation order.
+    // Every live character, in creation order. The list itself: valid until
+    // the next character is created or destroyed; copy it to walk it across
+    // calls that may do either.
     [[nodiscard]] static const std::vector<CharacterController*>& Instances();
 
     // ---- events ----
@@ -198,6 +200,10 @@ public:
     [[nodiscard]] bool IsInMoveState() const override;
     // No interaction is held by this character yet: nothing to end.
     void InteractEnd() override {}
+
+    [[nodiscard]] engine::UpdatePhases Phases() const override {
+        return engine::UpdatePhases::Update;
+    }
 
 protected:
     void Awake() override;
