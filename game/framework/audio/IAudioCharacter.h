@@ -5,7 +5,7 @@
 #include "game/framework/core/Seam.h"
 
 // What the sound components read of a character (the player, a guard, a
-// civilian). The character subsystem's character controller is to implement
+// civilian). The character subsystem's character controller implements
 // it; the sound components find it among their own object's parents.
 class IAudioCharacter {
 public:
@@ -26,10 +26,10 @@ public:
         return object.GetComponentInParent<IAudioCharacter>();
     }
 
-    // The local player's character as the sound components see it. No
-    // component of this build fills it (the character subsystem's character
-    // controller is the one to; tests fill it with a fake character). It
-    // reads as unfilled once the filler is destroyed. Unfilled, there is no
+    // The local player's character as the sound components see it, filled
+    // by `Ostrel::CharacterController` when a character tagged "Player"
+    // wakes (tests fill it with a fake character). It reads as unfilled once
+    // the filler is destroyed. Unfilled, there is no
     // player position for rooms: no room snapshots, and the level
     // theme keeps its music.
     static constinit inline Seam<IAudioCharacter> LocalPlayerLink{

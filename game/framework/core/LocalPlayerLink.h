@@ -28,8 +28,9 @@ class LocalPlayerLink {
 public:
     LocalPlayerLink() = delete;
 
-    // The level's player character. Filled by `stealth::DemoPlayer::Awake`
-    // (apps/stealth, the demo's stand-in player); the seam reads as unfilled
+    // The level's player character. Filled by `Ostrel::CharacterController`
+    // when a character tagged "Player" wakes (and by `stealth::DemoPlayer`,
+    // the demo's stand-in player in apps/stealth); the seam reads as unfilled
     // once that component is destroyed. Unfilled: no position (analytics
     // report the origin), a level keeps waiting behind its loading screen for
     // a player in the move state, and pausing has no interaction or aiming to

@@ -1,0 +1,249 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Transform.h"
+#include "engine/core/math/Vector3.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/render/Light.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "game/characters/character/AnimationController.h"
+#include "game/characters/character/ColliderController.h"
+#include "game/characters/character/IDamagable.h"
+#include "game/characters/character/MovementController.h"
+#include "game/characters/interaction/Inventory.h"
+#include "game/framework/audio/IAudioCharacter.h"
+#include "game/framework/core/LocalPlayerLink.h"
+#include "game/framework/progress/ScoreManager.h"
+#include "game/framework/save/ISaved.h"
+#include "game/framework/save/SerializationGate.h"
+#include "game/world/environment/BaseContainer.h"
+#include "game/world/environment/IContainerOwner.h"
+#include "game/world/environment/IWearable.h"
+#include "game/world/visibility/VisibleObject.h"
+
+namespace Ostrel {
+
+class IGuardKind;
+
+// The one actor component of every human character: the player's (its
+// object tagged "Player") and every guard's and civilian's ("AI"). It holds
+// health and armour, takes damage, is knocked out ("stunned") and wakes up,
+// dies, and keeps the character's saved state. As contents of a one-slot
+// container it is held by hiding places and carry slots; as owner of its own
+// carry slot it switches its carrying poses.
+//
+// Companions (found on the same object when created, each may be missing:
+// the operations that need it then skip that part): MovementController,
+// AnimationController, ColliderController, VisibleObject, Inventory, the
+// save gate and the carry slot (a BaseContainer). Among the children: the
+// first light, the first skinned mesh renderer and, by depth-first name
+// search, "RaycastTarget" and "CameraFocusArm".
+//
+// Knocked out covers stuns, kills and silent kills: Stunned stays true for
+// the dead. StunTimer counts the knock-out down in scaled seconds; negative
+// infinity means no timer runs, and a timer reaching 0 or below wakes the
+// character. Waking ejects it from a container first, then a routine holds
+// Stunned until the animator stands in "Move" again (a character whose
+// animator cannot get there wakes at once, with a warning naming it).
+//
+// Requests that do not fit the state are ignored without a message (damage
+// while knocked out, stun or kill of the dead, wake-up of the awake), except
+// Kill with status false, which is refused with a warning. Main thread only.
+class CharacterController final : public engine::Behaviour,
+                                  public IDamagable,
+                                  public Environment::IWearable,
+                                  public Environment::IContainerOwner,
+                                  public Environment::IContainerCharacter,
+                                  public GameSave::ISaved,
+                                  public ScoreManager::IRecognizable,
+                                  public IAudioCharacter,
+                                  public ILocalPlayer {
+public:
+    static constexpr float NoTimer = -std::numeric_limits<float>::infinity();
+    // Distance kept between killer and victim in the silent kill, metres.
+    static constexpr float SilentKillStopDistance = 0.45f;
+
+    // ---- statics ----
+    // The player's character: the last one created on an object tagged
+    // exactly "Player", cleared when such a character is destroyed.
+    [[nodiscard]] static CharacterController* LocalPlayer() { return localPlayer_.Get(); }
+    // Every live character, in creation order. The list itself: valid until
+    // the next character is created or destroyed; copy it to walk it across
+    // calls that may do either.
+    [[nodiscard]] static const std::vector<CharacterController*>& Instances();
+
+    // ---- events ----
+    engine::Event<> OnBecameDead;             // before Dead is set
+    engine::Event<bool> OnBattleModeChanged;  // battle mode on / off
+    engine::Event<> OnChangeSign;             // every accepted hit
+
+    // ---- authored tunables ----
+    float StunTime = 60.0f;  // seconds of the last stun
+    float BattleModeEnableTime = 1.5f;
+    float BattleModeDisableTime = 1.5f;
+    std::int32_t Group = 0;  // NPCGroup flags
+    float WalkMoveMultiplier = 0.45f;
+    float AimMoveMultiplier = 0.55f;
+    float CargoMoveMultiplier = 0.75f;
+    float FireSpread = 0.0f;
+    bool DebugMe = false;
+    float DecompositionDuration = 10.0f;  // seconds, > 0
+    float MaxHealth = 20.0f;
+    float MaxArmor = 20.0f;
+
+    // ---- state (saved members marked) ----
+    float DecompositionTime = 0.0f;
+    float DecompositionDegree = 0.0f;         // saved; 0 .. a little past 1
+    engine::Ref<engine::GameObject> SignHit;  // saved; no operation sets it
+    bool BattleModeOn = false;
+    bool Stunned = false;            // saved
+    bool Dead = false;               // saved; never cleared
+    bool DiscoveredStunned = false;  // saved
+    engine::Ref<engine::GameObject> MyKiller;
+    float Health = 0.0f;  // authored, saved
+    float Armor = 0.0f;   // authored, saved
+    float AllDamage = 0.0f;
+    bool Hidden = false;
+    float StunTimer = -1.0f;  // seconds; NoTimer: none runs
+    engine::Vector3 _CameraFocusArmDirection;
+    engine::Ref<CharacterController> ZombiesEatMe;
+    bool IsInSmoke = false;
+    bool IsSilentKill = false;
+    bool CanInteract = true;
+    bool CanSilentKill = true;
+    bool Interactable = true;
+    bool IsBlowHead = false;
+    bool FirstFrameKill = false;
+
+    // ---- companions and parts (null when missing) ----
+    [[nodiscard]] Character::MovementController* GetMovementController() const;
+    [[nodiscard]] Character::AnimationController* GetAnimationController() const;
+    [[nodiscard]] Character::ColliderController* GetColliderController() const;
+    [[nodiscard]] VisibleObject* GetVisibleObject() const;
+    [[nodiscard]] Character::Inventory* GetInventory() const;
+    [[nodiscard]] SerializationGate* mySGate() const;
+    [[nodiscard]] Environment::BaseContainer* Container() const;
+    [[nodiscard]] Environment::BaseContainer* PersonalContainer() const;
+    [[nodiscard]] engine::Transform* RaycastTarget() const;
+    [[nodiscard]] engine::Transform* CameraFocusArm() const;
+    [[nodiscard]] engine::Light* VisionLight() const;
+    [[nodiscard]] engine::SkinnedMeshRenderer* Mesh() const;
+    [[nodiscard]] const engine::RoutineHandle& UnstunAnimation() const { return unstunAnimation_; }
+
+    // ---- derived ----
+    [[nodiscard]] float NormalizedHealth() const { return Health / MaxHealth; }
+    [[nodiscard]] float NormalizedArmor() const { return Armor / MaxArmor; }
+    // Standing still, not turning, not aiming.
+    [[nodiscard]] bool idle() const;
+
+    // ---- damage, stun, death ----
+    [[nodiscard]] bool IsLocalPlayer() const override;
+    [[nodiscard]] bool EnemyDamage() const override { return false; }
+    // Armour absorbs first, then health; health at 0 or below kills.
+    void OnDamage(engine::GameObject* attacker, float damage) override;
+    // Knocks out for `seconds` (a stun while knocked out restarts the timer).
+    void Stun(engine::GameObject* attacker, float seconds);
+    // A head blow: IsBlowHead for 0.2 s of scaled time; `seconds` is not used.
+    void Contusion(engine::GameObject* attacker, float seconds);
+    // Wakes up (see the class comment); UnstanInContainer is the same.
+    void Unstun();
+    void UnstanInContainer() { Unstun(); }
+    // Death; `status` false is refused with a warning and changes nothing.
+    void Kill(engine::GameObject* attacker, bool animate, bool status);
+
+    // ---- holder scheme: as contents ----
+    void OnPlacedInContainer(Environment::BaseContainer& container, bool hide) override;
+    void OnExtractFromContainer(const engine::Vector3& position,
+                                const engine::Quaternion& rotation) override;
+    void OnChangeContainer(Environment::BaseContainer& container) override;
+    void Show(bool replay) override;
+    void Hide(Action action) override;
+    void ShowImmediate();
+    void HideImmediate() override;
+    [[nodiscard]] Environment::IContainerCharacter* Character() override { return this; }
+    [[nodiscard]] engine::GameObject& WearableObject() override { return GetGameObject(); }
+    [[nodiscard]] engine::Transform& WearableTransform() override { return GetTransform(); }
+
+    // ---- holder scheme: as owner of the carry slot ----
+    void OnContentsPlaced(Environment::IWearable& contents) override;
+    void OnContentsRemoved(Environment::IWearable& contents) override;
+    [[nodiscard]] engine::GameObject& OwnerObject() override { return GetGameObject(); }
+    [[nodiscard]] engine::Transform& OwnerTransform() override { return GetTransform(); }
+    void OnChangePersonalContainer(Environment::BaseContainer& source,
+                                   Environment::BaseContainer& destination) override;
+
+    // ---- movement and battle mode, as the containers and the framework ask ----
+    void SetMovementEnabled(bool enabled) override;
+    // Leaves battle mode: the aiming pose goes, OnBattleModeChanged(false).
+    void StopBattleMode(bool immidiate) override;
+
+    // ---- saved state ----
+    // After a restore: two frames later a dead body is made inert.
+    void OnLoad() override;
+    // Stops moving and stops a pending wake-up.
+    void OnPreload();
+    // The save gate's id; -1 without a gate.
+    [[nodiscard]] std::int32_t RecognitionToken() const override;
+
+    // ---- sound and framework views ----
+    [[nodiscard]] bool IsDead() const override { return Dead; }
+    [[nodiscard]] bool IsRun() const override;
+    [[nodiscard]] bool IsZombie() const override;
+    [[nodiscard]] engine::Vector3 PlayerPosition() const override;
+    [[nodiscard]] bool IsInMoveState() const override;
+    // No interaction is held by this character yet: nothing to end.
+    void InteractEnd() override {}
+
+    [[nodiscard]] engine::UpdatePhases Phases() const override {
+        return engine::UpdatePhases::Update;
+    }
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void FindCompanions();
+    void FindChildren();
+    void BecomeLocalPlayer();
+    void UpdateLocalPlayer();
+    void UpdateStunTimer();
+    void UpdateDecomposition();
+
+    [[nodiscard]] IGuardKind* GuardKind() const;
+    void PlayGuardSound(const char* zombieSound, const char* otherSound) const;
+    void CountDeath();
+    void SetAgentEnabled(bool enabled);
+    void ApplyContainerPose(Environment::BaseContainer& container);
+
+    engine::Routine BlowHead();
+    engine::Routine StandUp();
+    engine::Routine RestoreBody();
+    void MakeInert();
+
+    static inline engine::Ref<CharacterController> localPlayer_;
+
+    engine::Ref<Character::MovementController> movement_;
+    engine::Ref<Character::AnimationController> animation_;
+    engine::Ref<Character::ColliderController> collider_;
+    engine::Ref<VisibleObject> visible_;
+    engine::Ref<Character::Inventory> inventory_;
+    engine::Ref<SerializationGate> gate_;
+    engine::Ref<Environment::BaseContainer> container_;
+    engine::Ref<Environment::BaseContainer> personalContainer_;
+    engine::Ref<engine::Transform> raycastTarget_;
+    engine::Ref<engine::Transform> cameraFocusArm_;
+    engine::Ref<engine::Light> visionLight_;
+    engine::Ref<engine::SkinnedMeshRenderer> mesh_;
+    engine::RoutineHandle unstunAnimation_;
+};
+
+}  // namespace Ostrel
