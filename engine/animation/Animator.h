@@ -92,7 +92,8 @@ public:
     [[nodiscard]] AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
     [[nodiscard]] bool IsInTransition(int layer) const;
     // The clips of the layer's current state with their weights (a blend
-    // tree's children, times the state's share of a running transition).
+    // tree's clips, nested trees' depth first, times the state's share of a
+    // running transition).
     [[nodiscard]] std::vector<AnimatorClipInfo> GetCurrentAnimatorClipInfo(int layer) const;
     void GetCurrentAnimatorClipInfo(int layer, std::vector<AnimatorClipInfo>& out) const;
 
