@@ -187,14 +187,25 @@ TEST_F(HumanController, StunFallsLiesGetsUpAndReturnsToMove) {
     ASSERT_TRUE(guard.SettledIn("Move"));
     EXPECT_FALSE(guard.renderer->IsVisible()) << "no camera shows it, and it still animates";
 
+    // Hit and knocked down in one frame: the fall wins, and the hit is
+    // spent while lying instead of playing after getting up.
+    guard.animator->SetTrigger("Impact");
     guard.animator->SetBool("Stunned", true);
     ASSERT_TRUE(RunUntil([&] { return guard.SettledIn("Stun"); }));
     ASSERT_TRUE(RunUntil([&] { return guard.SettledIn("Lying"); }));
     world_.RunFrames(60, kFrame);
     EXPECT_EQ(guard.State(), "Lying") << "lies while stunned";
+    EXPECT_FALSE(guard.animator->GetBool("Impact"));
 
     guard.animator->SetBool("Stunned", false);
     ASSERT_TRUE(RunUntil([&] { return guard.SettledIn("Unstun"); }));
+    ASSERT_TRUE(RunUntil([&] { return guard.SettledIn("Move"); }));
+    for (int i = 0; i < 30; ++i) {
+        world_.Step(kFrame);
+        ASSERT_TRUE(guard.SettledIn("Move")) << "frame " << i;
+    }
+    guard.animator->SetTrigger("Impact");
+    ASSERT_TRUE(RunUntil([&] { return guard.SettledIn("Hit"); }, 10));
     ASSERT_TRUE(RunUntil([&] { return guard.SettledIn("Move"); }));
 
     // "Instant" skips the fall, and getting up, without a transition.
@@ -317,6 +328,11 @@ TEST_F(HumanController, CarryBoxLayerWeightIsSetByName) {
 // reaches 0.9, "EndInteraction" leads back to Move.
 TEST_F(HumanController, InteractionPlaysTheSwappedClipUntilEndInteraction) {
     Character player(world_, "Player", Load());
+    // An end left over from an interaction that never got going is spent in
+    // Move, so it cannot cut the next one short.
+    player.animator->SetTrigger("EndInteraction");
+    world_.Step(kFrame);
+    EXPECT_FALSE(player.animator->GetBool("EndInteraction"));
     const auto getIn = ClipAt("Animation/Clips/Containers/Locker_GetIn");
     player.Swap({{"Interact", getIn}});
     player.animator->SetTrigger("Interact");
