@@ -61,13 +61,16 @@ const bool AnimationClip::registered_ = [] {
     RegisterEnum<AnimationEventArgument>(
         "AnimationEventArgument",
         {{"None", 0}, {"Int", 1}, {"Float", 2}, {"String", 3}, {"Event", 4}});
+    RegisterEnum<SendMessageOptions>("SendMessageOptions",
+                                     {{"RequireReceiver", 0}, {"DontRequireReceiver", 1}});
     RegisterType<AnimationEvent>("AnimationEvent")
         .Field("time", &AnimationEvent::time)
         .Field("functionName", &AnimationEvent::functionName)
         .Field("argument", &AnimationEvent::argument)
         .Field("intParameter", &AnimationEvent::intParameter)
         .Field("floatParameter", &AnimationEvent::floatParameter)
-        .Field("stringParameter", &AnimationEvent::stringParameter);
+        .Field("stringParameter", &AnimationEvent::stringParameter)
+        .Field("messageOptions", &AnimationEvent::messageOptions);
     RegisterType<ParameterCurve>("ParameterCurve")
         .Field("parameter", &ParameterCurve::parameter)
         .Field("curve", &ParameterCurve::curve);

@@ -9,6 +9,7 @@
 
 #include "engine/animation/AnimationCurve.h"
 #include "engine/assets/Asset.h"
+#include "engine/core/Message.h"
 
 namespace engine {
 
@@ -29,7 +30,10 @@ struct AnimatorClipInfo {
 // A named function called on the components of the animator's object when
 // the clip's play position passes `time` (seconds from the clip's start).
 // The argument is an int, float or std::string message argument, or the
-// AnimationEvent itself, as `argument` says.
+// AnimationEvent itself, as `argument` says. With DontRequireReceiver an
+// object without a component answering the name is fine (for instance a
+// footstep on a model that makes no step sounds); otherwise it is an error
+// in the log.
 struct AnimationEvent {
     float time = 0;
     std::string functionName;
@@ -37,6 +41,7 @@ struct AnimationEvent {
     std::int32_t intParameter = 0;
     float floatParameter = 0;
     std::string stringParameter;
+    SendMessageOptions messageOptions = SendMessageOptions::RequireReceiver;
     // Filled in when the event fires: the clip that raised it, with its weight.
     AnimatorClipInfo animatorClipInfo;
 };
@@ -55,7 +60,7 @@ struct ParameterCurve {
 //   {"type": "AnimationClip", "fields": {
 //      "length": 1.2, "loop": true,
 //      "events": [{"time": 0.3, "functionName": "FootStep", "argument": "String",
-//                  "stringParameter": "L"}],
+//                  "stringParameter": "L", "messageOptions": "DontRequireReceiver"}],
 //      "curves": [{"parameter": "Redress", "curve": {AnimationCurve}}]}}
 // whose name is the file's; controllers may also hold clips inline (see
 // AnimatorControllerJson.h). A length that is not above 0 becomes 1 s, event

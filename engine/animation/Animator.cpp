@@ -365,7 +365,8 @@ void Animator::DispatchEvents() {
             return;
         }
         try {
-            GetGameObject().SendMessage(p.event->functionName, ArgumentOf(p));
+            GetGameObject().SendMessage(p.event->functionName, ArgumentOf(p),
+                                        p.event->messageOptions);
         } catch (const std::exception& e) {
             Debug::LogErrorFormat("Animation event {0} on '{1}' failed: {2}", p.event->functionName,
                                   objectName, e.what());

@@ -30,9 +30,9 @@ class AnimatorService;
 // Events: when a state's clips pass an event, the event's function is sent
 // by name (GameObject::SendMessage) to the components of the animator's
 // object with the event's argument, after all layers have advanced; no
-// receiver is an error in the log. An exception thrown by a receiver is
-// logged and the remaining events still go out, unless a receiver made the
-// object inactive or destroyed the animator.
+// receiver is an error in the log unless the event says it needs none. An exception thrown by a
+// receiver is logged and the remaining events still go out, unless a receiver made the object
+// inactive or destroyed the animator.
 //
 // Parameters: a name that is not a parameter of the controller, or is one of
 // another type, is a warning (once per name) and the call does nothing
@@ -92,7 +92,8 @@ public:
     [[nodiscard]] AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
     [[nodiscard]] bool IsInTransition(int layer) const;
     // The clips of the layer's current state with their weights (a blend
-    // tree's children, times the state's share of a running transition).
+    // tree's clips, nested trees' depth first, times the state's share of a
+    // running transition).
     [[nodiscard]] std::vector<AnimatorClipInfo> GetCurrentAnimatorClipInfo(int layer) const;
     void GetCurrentAnimatorClipInfo(int layer, std::vector<AnimatorClipInfo>& out) const;
 

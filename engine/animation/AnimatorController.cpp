@@ -154,13 +154,22 @@ private:
         s.cycleOffsetParameterIndex = FloatParameter(s.cycleOffsetParameter, where);
         int firstClip = s.clipIndex;
         if (s.blendTree) {
-            firstClip = s.blendTree->children.front().clipIndex;
+            firstClip = FirstClip(*s.blendTree);
         }
         s.loops = s.loop ? *s.loop : (firstClip >= 0 && c_.clips_[firstClip]->IsLooping());
         ResolveTransitions(layer, s.transitions, where);
     }
 
-    void ResolveBlendTree(BlendTree& tree, const std::string& where) {
+    // The clip slot of a resolved tree's first clip, depth first.
+    static int FirstClip(const BlendTree& tree) {
+        const ChildMotion& first = tree.children.front();
+        return first.blendTree.empty() ? first.clipIndex : FirstClip(first.blendTree.front());
+    }
+
+    // Leaves `tree` without children when it cannot play; children that
+    // cannot play (unknown clips, nested trees that end empty or lie too
+    // deep) are dropped.
+    void ResolveBlendTree(BlendTree& tree, const std::string& where, int depth = 1) {
         const bool twoD = tree.type == BlendTreeType::FreeformCartesian2D;
         tree.parameterIndex = FloatParameter(tree.blendParameter, where);
         tree.parameterYIndex = twoD ? FloatParameter(tree.blendParameterY, where) : -1;
@@ -170,8 +179,20 @@ private:
             return;
         }
         std::erase_if(tree.children, [&](ChildMotion& child) {
-            child.clipIndex = ClipIndex(child.clip, where);
-            return child.clipIndex < 0;
+            child.clipIndex = -1;
+            if (child.blendTree.empty()) {
+                child.clipIndex = ClipIndex(child.clip, where);
+                return child.clipIndex < 0;
+            }
+            if (child.blendTree.size() > 1 || depth >= kMaxBlendTreeDepth) {
+                Warn(
+                    "{0}: a nested blend tree deeper than {1} levels, or a child with more than "
+                    "one, is dropped",
+                    where, kMaxBlendTreeDepth);
+                return true;
+            }
+            ResolveBlendTree(child.blendTree.front(), where, depth + 1);
+            return child.blendTree.front().children.empty();
         });
         if (!twoD) {
             std::stable_sort(tree.children.begin(), tree.children.end(),

@@ -67,12 +67,22 @@ struct AnimatorStateTransition {
 // weights). Weights sum to 1.
 enum class BlendTreeType { Simple1D = 0, FreeformCartesian2D = 1 };
 
+struct BlendTree;
+
+// A child plays a clip, or (when `blendTree` holds one) a nested tree whose
+// clips share the child's weight, so that for instance a 1D blend on "Aim"
+// can mix two 2D locomotion trees.
 struct ChildMotion {
     std::string clip;
-    float threshold = 0;  // Simple1D
-    Vector2 position;     // FreeformCartesian2D
-    int clipIndex = -1;   // resolved
+    std::vector<BlendTree> blendTree;  // empty, or the one nested tree played instead of `clip`
+    float threshold = 0;               // Simple1D
+    Vector2 position;                  // FreeformCartesian2D
+    int clipIndex = -1;                // resolved; -1 for a nested tree
 };
+
+// Trees nest at most kMaxBlendTreeDepth deep (the top tree counts 1); deeper
+// children are dropped with a warning.
+inline constexpr int kMaxBlendTreeDepth = 4;
 
 struct BlendTree {
     BlendTreeType type = BlendTreeType::Simple1D;

@@ -179,7 +179,9 @@ public:
         }
     }
 
-    BlendTree ReadBlendTree(const json& j) {
+    // `depth` counts the trees around this one; a file that nests deeper
+    // than trees may is cut there, so reading stays bounded.
+    BlendTree ReadBlendTree(const json& j, int depth = 1) {
         BlendTree tree;
         if (!CheckObject(j, {"type", "parameter", "parameterY", "children"})) {
             return tree;
@@ -189,14 +191,38 @@ public:
         Get(j, "parameterY", tree.blendParameterY);
         for (const json& c : Array(j, "children")) {
             ChildMotion child;
-            if (CheckObject(c, {"clip", "threshold", "position"})) {
-                Get(c, "clip", child.clip);
-                Get(c, "threshold", child.threshold);
-                Get(c, "position", child.position);
-                tree.children.push_back(std::move(child));
+            if (!CheckObject(c, {"clip", "blendTree", "threshold", "position"})) {
+                continue;
             }
+            Get(c, "clip", child.clip);
+            Get(c, "threshold", child.threshold);
+            Get(c, "position", child.position);
+            if (const auto nested = c.find("blendTree"); nested != c.end()) {
+                if (depth >= kMaxBlendTreeDepth) {
+                    ctx_.Warn(
+                        Format("blend trees nest deeper than {0} levels; the child is dropped",
+                               kMaxBlendTreeDepth));
+                    continue;
+                }
+                if (!child.clip.empty()) {
+                    ctx_.Warn("a child names both a clip and a blend tree; the tree is played");
+                    child.clip.clear();
+                }
+                child.blendTree.push_back(ReadBlendTree(*nested, depth + 1));
+            }
+            tree.children.push_back(std::move(child));
         }
         return tree;
+    }
+
+    void ResolveTreeClips(BlendTree& tree, std::vector<std::shared_ptr<AnimationClip>>& clips) {
+        for (ChildMotion& child : tree.children) {
+            if (child.blendTree.empty()) {
+                ResolveClip(child.clip, clips);
+            } else {
+                ResolveTreeClips(child.blendTree.front(), clips);
+            }
+        }
     }
 
     AnimatorState ReadState(const json& j) {
@@ -254,9 +280,7 @@ public:
             for (AnimatorState& s : layer.states) {
                 ResolveClip(s.clip, d.clips);
                 if (s.blendTree) {
-                    for (ChildMotion& child : s.blendTree->children) {
-                        ResolveClip(child.clip, d.clips);
-                    }
+                    ResolveTreeClips(*s.blendTree, d.clips);
                 }
             }
         }

@@ -24,6 +24,8 @@ namespace engine {
 //           "clip": "Walk"  or  "blendTree": {"type": "Simple1D" | "FreeformCartesian2D",
 //               "parameter": "Speed", "parameterY": "Strafe",
 //               "children": [{"clip": "Idle", "threshold": 0, "position": [0, 0]}]},
+//             (a child may hold a "blendTree" of the same form instead of a "clip",
+//              nested up to kMaxBlendTreeDepth trees deep)
 //           "speed": 1, "speedParameter": "IdleSpeedMult",
 //           "cycleOffset": 0, "cycleOffsetParameter": "IdleOffset",
 //           "loop": true, "transitions": [TRANSITION]}

@@ -9,16 +9,49 @@ namespace engine {
 
 namespace {
 
+// The clip slots of a tree's leaves, depth first, counted on from `next`.
+template <class F>
+void ForEachLeafSlot(const BlendTree& tree, std::size_t& next, F& visit) {
+    for (const ChildMotion& child : tree.children) {
+        if (child.blendTree.empty()) {
+            visit(next++, child.clipIndex);
+        } else {
+            ForEachLeafSlot(child.blendTree.front(), next, visit);
+        }
+    }
+}
+
 // The slot of each clip of a state, in the order of its weights.
 template <class F>
 void ForEachClipSlot(const AnimatorState& s, F&& visit) {
     if (s.blendTree) {
-        for (std::size_t i = 0; i < s.blendTree->children.size(); ++i) {
-            visit(i, s.blendTree->children[i].clipIndex);
-        }
+        std::size_t next = 0;
+        ForEachLeafSlot(*s.blendTree, next, visit);
     } else if (s.clipIndex >= 0) {
         visit(std::size_t{0}, s.clipIndex);
     }
+}
+
+// The weights of a tree's leaves (depth first), each scaled by `scale`,
+// appended to `out`.
+void LeafWeights(const BlendTree& tree, const AnimatorParameters& parameters, float scale,
+                 std::vector<float>& out) {
+    std::vector<float> own;
+    BlendTreeWeights(tree, parameters.Float(tree.parameterIndex),
+                     tree.parameterYIndex >= 0 ? parameters.Float(tree.parameterYIndex) : 0, own);
+    for (std::size_t i = 0; i < tree.children.size(); ++i) {
+        const ChildMotion& child = tree.children[i];
+        if (child.blendTree.empty()) {
+            out.push_back(own[i] * scale);
+        } else {
+            LeafWeights(child.blendTree.front(), parameters, own[i] * scale, out);
+        }
+    }
+}
+
+bool HasNestedTree(const BlendTree& tree) {
+    return std::any_of(tree.children.begin(), tree.children.end(),
+                       [](const ChildMotion& c) { return !c.blendTree.empty(); });
 }
 
 double Wrap01(double x) {
@@ -171,7 +204,10 @@ float AnimatorLayerPlayback::MotionLength(const AnimatorState& s,
                                           const RuntimeAnimatorController& clips,
                                           const AnimatorParameters& parameters,
                                           std::vector<float>& weights) {
-    if (s.blendTree) {
+    if (s.blendTree && HasNestedTree(*s.blendTree)) {
+        weights.clear();
+        LeafWeights(*s.blendTree, parameters, 1, weights);
+    } else if (s.blendTree) {
         const BlendTree& tree = *s.blendTree;
         BlendTreeWeights(tree, parameters.Float(tree.parameterIndex),
                          tree.parameterYIndex >= 0 ? parameters.Float(tree.parameterYIndex) : 0,

@@ -162,5 +162,43 @@ TEST(ControllerJson, OverrideOfAnUnknownSlotOrClipIsAWarning) {
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, "field 'Walk' expects string"));
 }
 
+// A child holding a "blendTree" plays that tree; a file that nests trees
+// without end is cut at the depth limit instead of being followed down.
+TEST(ControllerJson, NestedBlendTreesReadToTheDepthLimit) {
+    const auto document = [](const nlohmann::json& tree) {
+        return nlohmann::json{
+            {"parameters", {{{"name", "Aim"}, {"type", "Float"}}}},
+            {"clips", {{{"name", "Idle"}, {"length", 1}}, {{"name", "Idle_aim"}, {"length", 2}}}},
+            {"layers",
+             {{{"name", "Base"}, {"states", {{{"name", "Move"}, {"blendTree", tree}}}}}}}};
+    };
+    {
+        LogCapture capture;
+        const auto nested = nlohmann::json::parse(R"({"parameter": "Aim", "children": [
+            {"clip": "Idle", "threshold": 0},
+            {"threshold": 1, "blendTree": {"parameter": "Aim",
+                                            "children": [{"clip": "Idle_aim"}]}}]})");
+        auto controller = ReadAnimatorController(document(nested), "Nested.controller.json");
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(capture.Count(LogLevel::Warning), 0u);
+        const BlendTree& tree = *controller->Layers()[0].states[0].blendTree;
+        ASSERT_EQ(tree.children.size(), 2u);
+        ASSERT_EQ(tree.children[1].blendTree.size(), 1u);
+        EXPECT_EQ(tree.children[1].blendTree[0].children[0].clipIndex,
+                  controller->FindClip("Idle_aim"));
+    }
+    LogCapture capture;
+    nlohmann::json deep = {{"parameter", "Aim"}, {"children", {{{"clip", "Idle"}}}}};
+    for (int i = 0; i < 64; ++i) {
+        deep = {{"parameter", "Aim"}, {"children", {{{"blendTree", std::move(deep)}}}}};
+    }
+    auto controller = ReadAnimatorController(document(deep), "Deep.controller.json");
+    ASSERT_NE(controller, nullptr);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "nest deeper than"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Deep.controller.json"));
+    EXPECT_FALSE(controller->Layers()[0].states[0].blendTree.has_value())
+        << "no leaf is left within the limit";
+}
+
 }  // namespace
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/JsonUtility.h"
 #include "engine/core/LogCapture.h"
 #include "tests/engine/animation/AnimatorTestSupport.h"
 
@@ -189,6 +190,37 @@ TEST(AnimatorEvents, NoReceiverIsAnErrorNamingTheFunction) {
     world.Step(0.1f);
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "Shoot"));
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "Turret"));
+}
+
+// An event that needs no receiver goes unanswered quietly, and still reaches
+// a receiver when there is one; read from a clip file as well.
+TEST(AnimatorEvents, EventsThatNeedNoReceiver) {
+    AnimationEvent step = Event(0, "FootStep");
+    step.messageOptions = SendMessageOptions::DontRequireReceiver;
+    {
+        LogCapture capture;
+        World world;
+        AnimatorService::Of(world);
+        GameObject& object = world.CreateGameObject("Civilian");
+        object.AddComponent<Animator>().SetController(
+            AnimatorController::Create(OneClip(Clip("walk", 1, true, {step}))));
+        world.RunFrames(5, 0.25f);
+        EXPECT_EQ(capture.Count(LogLevel::Error), 0u);
+    }
+    Rig rig(OneClip(Clip("walk", 1, true, {step})));
+    rig.world.RunFrames(5, 0.25f);
+    EXPECT_EQ(rig.log->calls, (Calls{"FootStep", "FootStep"}));
+
+    LogCapture capture;
+    AnimationClip read;
+    ASSERT_TRUE(JsonUtility::FromJsonOverwrite(R"({"length": 1, "events": [
+        {"time": 0.5, "functionName": "FootStep", "messageOptions": "DontRequireReceiver"},
+        {"time": 0.6, "functionName": "OnEndIdle"}]})",
+                                               read, "walk.json"));
+    ASSERT_EQ(read.Events().size(), 2u);
+    EXPECT_EQ(read.Events()[0].messageOptions, SendMessageOptions::DontRequireReceiver);
+    EXPECT_EQ(read.Events()[1].messageOptions, SendMessageOptions::RequireReceiver);
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 0u);
 }
 
 TEST(AnimatorEvents, DisabledAnimatorHoldsItsStateAndResumes) {

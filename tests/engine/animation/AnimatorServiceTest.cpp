@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "engine/core/LogCapture.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/services/StandardServices.h"
 #include "tests/engine/animation/AnimatorTestSupport.h"
 
 namespace engine {
@@ -83,6 +87,30 @@ TEST(AnimatorService, TimeScaleZeroHoldsAnimators) {
     rig.world.RunFrames(3, 0.25f);
     EXPECT_EQ(rig.StateName(), "B") << "transitions are still taken";
     EXPECT_FLOAT_EQ(rig.Time(), 0.0f) << "but no time passes";
+}
+
+// A headless world has no camera, so no renderer is visible; every animator
+// still plays its state machine, so waits on states and events end.
+TEST(AnimatorService, AnimatorsAdvanceWhenNothingShowsThem) {
+    World world;
+    InstallStandardServices(world);
+    std::vector<Animator*> animators;
+    std::vector<EventLog*> logs;
+    for (const char* name : {"Near", "Far", "Behind"}) {
+        GameObject& model = world.CreateGameObject(name);
+        logs.push_back(&model.AddComponent<EventLog>());
+        model.AddComponent<MeshFilter>().SetSharedMesh(MakePrimitiveMesh(PrimitiveType::Cube));
+        const MeshRenderer& renderer = model.AddComponent<MeshRenderer>();
+        ASSERT_TRUE(renderer.HasGeometry());
+        ASSERT_FALSE(renderer.IsVisible());
+        animators.push_back(&model.AddComponent<Animator>());
+        animators.back()->SetController(Pulse());
+    }
+    world.RunFrames(10, 0.25f);
+    for (std::size_t i = 0; i < animators.size(); ++i) {
+        EXPECT_FLOAT_EQ(animators[i]->GetCurrentAnimatorStateInfo(0).NormalizedTime(), 2.5f);
+        EXPECT_EQ(logs[i]->calls.size(), 3u) << "a pulse at 0, 1 and 2 s";
+    }
 }
 
 TEST(AnimatorService, AWorldWithoutTheServiceWarns) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/core/LogCapture.h"
 #include "tests/engine/animation/AnimatorTestSupport.h"
 
 namespace engine {
@@ -105,6 +106,97 @@ TEST(BlendTree, OnlyChildrenWithWeightFireEvents) {
     ASSERT_EQ(rig.log->events.size(), 1u);
     EXPECT_EQ(rig.log->events[0].animatorClipInfo.clip->Name(), "walk");
     EXPECT_FLOAT_EQ(rig.log->events[0].animatorClipInfo.weight, 1.0f);
+}
+
+// "Aim" mixes a relaxed and an aimed 1D locomotion tree: each clip weighs its
+// tree's share times its own weight within the tree, and so do its events.
+TEST(BlendTree, NestedTreesShareTheirChildsWeight) {
+    AnimatorControllerDefinition d;
+    d.parameters = {Param("Speed", PT::Float), Param("Aim", PT::Float)};
+    d.clips = {Clip("idle", 1, true), Clip("walk", 2, true, {Event(0.1f, "Step")}),
+               Clip("idle_aim", 1, true), Clip("walk_aim", 4, true, {Event(0.1f, "AimStep")})};
+    BlendTree relaxed;
+    relaxed.blendParameter = "Speed";
+    relaxed.children = {At("idle", 0), At("walk", 1)};
+    BlendTree aimed = relaxed;
+    aimed.children = {At("walk_aim", 1), At("idle_aim", 0)};  // sorted when resolved
+    BlendTree top;
+    top.blendParameter = "Aim";
+    top.children = {At("", 0), At("", 1)};
+    top.children[0].blendTree.push_back(relaxed);
+    top.children[1].blendTree.push_back(aimed);
+    AnimatorState move = State("Move", "");
+    move.blendTree = top;
+    d.layers = {Layer("Base", {move})};
+    Rig rig(std::move(d));
+    rig.animator->SetFloat("Speed", 0.5f);
+    rig.animator->SetFloat("Aim", 0.25f);
+    rig.world.Step(0.25f);
+
+    struct Expected {
+        const char* clip;
+        float weight;
+    };
+    const Expected expected[] = {
+        {"idle", 0.375f}, {"walk", 0.375f}, {"idle_aim", 0.125f}, {"walk_aim", 0.125f}};
+    const auto clips = rig.animator->GetCurrentAnimatorClipInfo(0);
+    ASSERT_EQ(clips.size(), 4u);
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        EXPECT_EQ(clips[i].clip->Name(), expected[i].clip);
+        EXPECT_FLOAT_EQ(clips[i].weight, expected[i].weight) << expected[i].clip;
+    }
+    // 0.375 x 1 + 0.375 x 2 + 0.125 x 1 + 0.125 x 4
+    EXPECT_FLOAT_EQ(rig.animator->GetCurrentAnimatorStateInfo(0).Length(), 1.75f);
+    EXPECT_TRUE(rig.animator->GetCurrentAnimatorStateInfo(0).Loop()) << "from the first leaf";
+
+    rig.animator->SetFloat("Aim", 1);
+    rig.log->calls.clear();
+    rig.world.RunFrames(16, 0.25f);  // past the start of the next pass
+    for (const std::string& call : rig.log->calls) {
+        EXPECT_EQ(call, "AimStep") << "the relaxed tree has no weight at Aim 1";
+    }
+    EXPECT_FALSE(rig.log->calls.empty());
+}
+
+TEST(BlendTree, NestedTreesWithoutClipsOrTooDeepAreDropped) {
+    LogCapture capture;
+    AnimatorControllerDefinition d;
+    d.parameters = {Param("Speed", PT::Float)};
+    d.clips = {Clip("idle", 1, true)};
+    BlendTree leafless;
+    leafless.blendParameter = "Speed";
+    leafless.children = {At("missing", 0)};
+    BlendTree deep;
+    deep.blendParameter = "Speed";
+    deep.children = {At("idle", 0)};
+    for (int level = 1; level < kMaxBlendTreeDepth; ++level) {
+        BlendTree outer;
+        outer.blendParameter = "Speed";
+        outer.children = {At("", 0)};
+        outer.children[0].blendTree.push_back(deep);
+        deep = outer;  // kMaxBlendTreeDepth trees deep: still allowed
+    }
+    BlendTree tooDeep;
+    tooDeep.blendParameter = "Speed";
+    tooDeep.children = {At("", 1)};
+    tooDeep.children[0].blendTree.push_back(deep);
+    BlendTree top;
+    top.blendParameter = "Speed";
+    top.children = {At("idle", 0), At("", 1), At("", 2)};
+    top.children[1].blendTree.push_back(leafless);
+    top.children[2].blendTree.push_back(tooDeep);
+    AnimatorState move = State("Move", "");
+    move.blendTree = top;
+    AnimatorState fine = State("Fine", "");
+    fine.blendTree = deep;
+    d.layers = {Layer("Base", {move, fine})};
+    auto controller = AnimatorController::Create(std::move(d), "nested");
+    const auto& states = controller->Layers()[0].states;
+    ASSERT_TRUE(states[0].blendTree.has_value());
+    EXPECT_EQ(states[0].blendTree->children.size(), 1u) << "only the idle child can play";
+    ASSERT_TRUE(states[1].blendTree.has_value()) << "a tree at the depth limit plays";
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "'missing' does not exist"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "deeper than"));
 }
 
 }  // namespace
