@@ -1,10 +1,12 @@
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "engine/assets/JsonFile.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Layers.h"
 #include "engine/core/StringCase.h"
 #include "engine/scene/ObjectBuilder.h"
 
@@ -60,6 +62,34 @@ const json& ObjectsOf(const json& doc, const std::string& file) {
     return *it;
 }
 
+// The optional "layers" object names the project's own layers:
+// {"8": "Interaction", ...}. A bad entry is a warning naming the file and is
+// skipped; the other entries still count.
+void RegisterLayers(const json& doc, const fs::path& file) {
+    const auto it = doc.find("layers");
+    if (it == doc.end()) {
+        return;
+    }
+    if (!it->is_object()) {
+        Debug::LogWarningFormat("{0}: \"layers\" must be an object of layer numbers to names",
+                                file.string());
+        return;
+    }
+    for (const auto& [key, name] : it->items()) {
+        int index = -1;
+        const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), index);
+        const bool numbered = error == std::errc{} && end == key.data() + key.size();
+        if (!numbered || index < 0 || index >= Layers::Count || !name.is_string() ||
+            name.get<std::string>().empty()) {
+            Debug::LogWarningFormat(
+                "{0}: layer \"{1}\" must be a number from 0 to {2} with a non-empty name; skipped",
+                file.string(), key, Layers::Count - 1);
+            continue;
+        }
+        Layers::Register(index, name.get<std::string>());
+    }
+}
+
 }  // namespace
 
 SceneManager::PendingLoad::~PendingLoad() = default;
@@ -92,6 +122,7 @@ bool SceneManager::LoadBuildList(const fs::path& contentRoot) {
         Debug::LogErrorFormat("{0}: \"scenes\" must be an array of scene names", file.string());
         return false;
     }
+    RegisterLayers(doc, file);
     for (const json& name : doc["scenes"]) {
         if (name.is_string() && !name.get<std::string>().empty()) {
             buildList_.push_back(name.get<std::string>());

@@ -60,8 +60,10 @@ public:
     [[nodiscard]] static SceneManager& Of(World& world);
     [[nodiscard]] static SceneManager& Current() { return Of(World::Current()); }
 
-    // Reads content/build.json under the content folder. A missing or bad
-    // file is an error naming it; the build list is then empty.
+    // Reads content/build.json under the content folder: the scenes of the
+    // build, and the names of the project's own layers ("layers": {"8":
+    // "Interaction"}; a bad entry is a warning and is skipped). A missing or
+    // bad file is an error naming it; the build list is then empty.
     bool LoadBuildList(const std::filesystem::path& contentRoot);
     [[nodiscard]] const std::vector<std::string>& BuildList() const { return buildList_; }
     [[nodiscard]] int BuildIndexOf(std::string_view name) const;  // ignoring case; -1

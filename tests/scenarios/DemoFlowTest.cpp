@@ -292,7 +292,11 @@ TEST(DemoFlow, ThePauseKeyPausesAndResumesTheLevel) {
     EXPECT_GT(shown, brief);
     EXPECT_GT(resume, shown);
     EXPECT_GT(back, resume);
-    EXPECT_TRUE(run.Printed("debug: Player: interaction ended"));
+    // Behind the loading screen the level waited for the player's character
+    // to stand in its move state; only then could the pause key reach it.
+    const int prepared = run.FindEnding("Level_01 prepared and announced");
+    EXPECT_GE(prepared, 0);
+    EXPECT_LT(prepared, brief);
 }
 
 }  // namespace

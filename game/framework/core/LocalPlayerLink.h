@@ -29,8 +29,7 @@ public:
     LocalPlayerLink() = delete;
 
     // The level's player character. Filled by `Ostrel::CharacterController`
-    // when a character tagged "Player" wakes (and by `stealth::DemoPlayer`,
-    // the demo's stand-in player in apps/stealth); the seam reads as unfilled
+    // when a character tagged "Player" wakes; the seam reads as unfilled
     // once that component is destroyed. Unfilled: no position (analytics
     // report the origin), a level keeps waiting behind its loading screen for
     // a player in the move state, and pausing has no interaction or aiming to

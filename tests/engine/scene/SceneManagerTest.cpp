@@ -11,6 +11,7 @@
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/core/Layers.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/World.h"
 #include "engine/scene/Instantiate.h"
@@ -104,6 +105,34 @@ protected:
     World world;
     SceneManager& manager = SceneManager::Of(world);
 };
+
+TEST_F(Scenes, TheBuildListNamesTheProjectsLayersAndSkipsBadEntries) {
+    Layers::ResetToDefaults();
+    Write(root / "build.json", R"({"version": 1, "scenes": ["Boot"], "layers": {
+        "8": "Interaction", "9": "Visibility", "31": "Last",
+        "32": "TooHigh", "-1": "Negative", "x9": "NotANumber", "10": "", "11": 7}})");
+    LogCapture log;
+    ASSERT_TRUE(manager.LoadBuildList(root));
+    EXPECT_EQ(manager.BuildList(), (std::vector<std::string>{"Boot"}));
+    EXPECT_EQ(Layers::NameToLayer("Interaction"), 8);
+    EXPECT_EQ(Layers::NameToLayer("Visibility"), 9);
+    EXPECT_EQ(Layers::NameToLayer("Last"), 31);
+    for (const char* bad : {"TooHigh", "Negative", "NotANumber"}) {
+        EXPECT_EQ(Layers::NameToLayer(bad), -1) << bad;
+    }
+    EXPECT_TRUE(Layers::LayerToName(10).empty());
+    EXPECT_TRUE(Layers::LayerToName(11).empty());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 5u);
+    for (const char* key : {"\"32\"", "\"-1\"", "\"x9\"", "\"10\"", "\"11\""}) {
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, std::string("layer ") + key)) << key;
+    }
+
+    Write(root / "build.json", R"({"version": 1, "scenes": ["Boot"], "layers": ["Interaction"]})");
+    log.Clear();
+    EXPECT_TRUE(manager.LoadBuildList(root)) << "bad layers never cost the scenes";
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"layers\" must be an object"));
+    Layers::ResetToDefaults();
+}
 
 TEST_F(Scenes, BuildListAndSingleAndAddedLoads) {
     EXPECT_EQ(manager.BuildList(), (std::vector<std::string>{"Boot", "Level_01", "Big"}));

@@ -103,7 +103,7 @@ TEST_F(AnimationDriver, ACharacterAuthoredAsKnockedOutLiesDownAtOnce) {
     Frames(2);
     const engine::Animator& lyingAnimator = *lying.GetAnimationController()->Animator();
     EXPECT_TRUE(lyingAnimator.GetBool("Stunned"));
-    EXPECT_TRUE(lyingAnimator.GetCurrentAnimatorStateInfo(0).IsName("Stun"))
+    EXPECT_TRUE(lyingAnimator.GetCurrentAnimatorStateInfo(0).IsName("Lying"))
         << "straight into the pose, without the transition";
     EXPECT_FALSE(lyingAnimator.IsInTransition(0));
 }

@@ -37,7 +37,7 @@ const char* const kGuardTemplate = R"({
   ],
   "children": [
     {"id": 20, "name": "Model",
-     "components": [{"id": 21, "type": "Animator", "fields": {"controller": "Animators/Human"}}],
+     "components": [{"id": 21, "type": "Animator", "fields": {"controller": "Animation/Human"}}],
      "children": [
        {"id": 30, "name": "Spine", "children": [
          {"id": 31, "name": "RaycastTarget", "position": [0, 1.2, 0]}]},

@@ -93,7 +93,7 @@ struct Build {
     std::string tag = "AI";
     // The animator controller's resource path; empty: an animator without a
     // controller. `animator` false: no animator at all.
-    std::string controller = "Animators/Human";
+    std::string controller = "Animation/Human";
     bool animator = true;
     bool guard = true;  // carries a guard type
     bool zombie = false;
