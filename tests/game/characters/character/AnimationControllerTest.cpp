@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "tests/game/characters/character/CharacterTestSupport.h"
@@ -106,6 +108,245 @@ TEST_F(AnimationDriver, ACharacterAuthoredAsKnockedOutLiesDownAtOnce) {
     EXPECT_TRUE(lyingAnimator.GetCurrentAnimatorStateInfo(0).IsName("Lying"))
         << "straight into the pose, without the transition";
     EXPECT_FALSE(lyingAnimator.IsInTransition(0));
+}
+
+}  // namespace
+}  // namespace character_test
+
+// ---- locomotion, torso twist, idles, clip swaps ----
+
+#include "engine/animation/AnimatorOverrideController.h"
+#include "engine/core/LogCapture.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "game/characters/character/AnimationConfig.h"
+
+namespace character_test {
+namespace {
+
+// A model with the human bones, drawn by a skinned capsule that a camera
+// can be pointed at (or away from).
+class AnimationRig : public CharacterFixture {
+protected:
+    struct Rig {
+        engine::GameObject* object = nullptr;
+        AnimationController* animation = nullptr;
+        engine::Animator* animator = nullptr;
+        engine::Transform* spine = nullptr;
+    };
+
+    Rig MakeRig(const std::string& name) {
+        Rig rig;
+        rig.object = &Make(name);
+        engine::GameObject& model = Make("Model", rig.object);
+        engine::GameObject& pelvis = Make(std::string(AnimationController::RootBoneName), &model);
+        rig.spine = &Make(std::string(AnimationController::SpineBoneName), &pelvis).GetTransform();
+        auto& skin = Make("Body", &model).AddComponent<engine::SkinnedMeshRenderer>();
+        skin.SetSharedMesh(engine::Resources::Load<engine::Mesh>("Meshes/Capsule"));
+        rig.animator = &model.AddComponent<engine::Animator>();
+        rig.animator->SetController(
+            engine::Resources::Load<engine::AnimatorController>("Animation/Human"));
+        rig.object->AddComponent<engine::NavMeshAgent>();
+        rig.object->AddComponent<MovementController>();
+        rig.animation = &rig.object->AddComponent<AnimationController>();
+        return rig;
+    }
+
+    // A camera 5 m behind the origin looking along +z; `onRig` false turns
+    // it away.
+    void Look(bool onRig) {
+        if (camera_ == nullptr) {
+            camera_ = &Make("Camera");
+            camera_->AddComponent<engine::Camera>();
+        }
+        camera_->GetTransform().SetPosition({0, 1, -5});
+        camera_->GetTransform().SetRotation(engine::Quaternion::Euler(0, onRig ? 0.0f : 180.0f, 0));
+    }
+
+    engine::GameObject* camera_ = nullptr;
+};
+
+TEST_F(AnimationRig, TheLocomotionBlendIsWrittenOnScreenOnlyAndNeverNaN) {
+    struct Case {
+        const char* what;
+        float movementSpeed;
+        bool seen;
+        bool keepsLastValues;  // else settles towards rest (0)
+    };
+    const std::vector<Case> cases = {
+        {"seen, standing: settles at rest", 1.75f, true, false},
+        {"off screen: keeps the last values", 1.75f, false, true},
+        {"a movement speed of 0 gives rest, not NaN", 0.0f, true, false},
+        {"a negative movement speed gives rest", -1.0f, true, false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig = MakeRig("Rig" + std::to_string(index++));
+        rig.object->GetComponent<MovementController>()->MovementSpeed = c.movementSpeed;
+        Look(c.seen);
+        Frames(1);
+        rig.animator->SetFloat("Speed", 0.7f);
+        rig.animator->SetFloat("Strafe", -0.4f);
+        Frames(4);
+        const float speed = rig.animator->GetFloat("Speed");
+        const float strafe = rig.animator->GetFloat("Strafe");
+        EXPECT_FALSE(std::isnan(speed));
+        EXPECT_FALSE(std::isnan(strafe));
+        if (c.keepsLastValues) {
+            EXPECT_EQ(speed, 0.7f);
+            EXPECT_EQ(strafe, -0.4f);
+        } else {
+            EXPECT_EQ(speed, 0.0f) << "the blend's own value from rest replaces the written one";
+            EXPECT_EQ(strafe, 0.0f);
+        }
+        world.Destroy(rig.object);
+        Frames(1);
+    }
+}
+
+TEST_F(AnimationRig, OffScreenTheAnimatorPlaysOnSoStateWaitsEnd) {
+    Rig rig = MakeRig("Unseen");
+    Look(false);
+    Frames(1);
+    rig.animation->Impact();
+    Frames(5);
+    EXPECT_TRUE(rig.animator->Enabled()) << "the animator is never switched off";
+    EXPECT_TRUE(rig.animation->IsInHit());
+    Seconds(3);
+    EXPECT_TRUE(rig.animation->IsInMoveState()) << "back in Move with nobody looking";
+}
+
+TEST_F(AnimationRig, TheSpineTurnsToTheLookDirectionOnlyWhileAllowed) {
+    struct Case {
+        const char* what;
+        bool updateTorso;
+        bool lookSet;
+        bool turned;
+    };
+    const std::vector<Case> cases = {
+        {"standing, looking right", true, true, true},
+        {"twist off", false, true, false},
+        {"no look direction yet", true, false, false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig = MakeRig("Twist" + std::to_string(index++));
+        Look(true);
+        rig.animation->SetUpdateTorso(c.updateTorso);
+        if (c.lookSet) {
+            rig.animation->SetLookDirection({3, 2, 0});
+            EXPECT_EQ(rig.animation->CurrentLookDirection(), engine::Vector3(1, 0, 0))
+                << "flattened and normalised";
+        }
+        Frames(1);
+        const engine::Vector3 forward = rig.spine->Forward();
+        if (c.turned) {
+            EXPECT_NEAR(forward.x, 1.0f, 1e-4f);
+            EXPECT_NEAR(forward.z, 0.0f, 1e-4f);
+        } else {
+            EXPECT_NEAR(forward.z, 1.0f, 1e-4f);
+        }
+        world.Destroy(rig.object);
+        Frames(1);
+    }
+}
+
+TEST_F(AnimationDriver, IdlesAndLookAroundWriteTheirParameters) {
+    animation->PlayIdle(Ostrel::Character::IDLEStates::Talk, true);
+    EXPECT_EQ(animator->GetInteger("CurrentIdle"), 4);
+    animation->StopIdle();
+    EXPECT_EQ(animator->GetInteger("CurrentIdle"), -1);
+
+    animation->StartLookAround();
+    EXPECT_TRUE(animator->GetBool("LookAround"));
+    const float speed = animator->GetFloat("IdleSpeedMult");
+    const float offset = animator->GetFloat("IdleOffset");
+    EXPECT_GE(speed, 0.9f);
+    EXPECT_LE(speed, 1.1f);
+    EXPECT_GE(offset, 0.0f);
+    EXPECT_LE(offset, 4.0f);
+    animator->SetFloat("IdleOffset", -1.0f);
+    animation->StartLookAround();
+    EXPECT_EQ(animator->GetFloat("IdleOffset"), -1.0f) << "nothing while one plays";
+    animation->StopLookAround();
+    EXPECT_FALSE(animator->GetBool("LookAround"));
+}
+
+TEST_F(AnimationDriver, TheAnimationConfigurationLoadsByItsResourceName) {
+    AnimationConfig::ResetForTests();
+    const std::shared_ptr<AnimationConfig> config = AnimationConfig::Instance();
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(AnimationConfig::GeneratePathToResources(), "ConfigAnimationConfig");
+    EXPECT_EQ(config->FrontSilentKill.size(), 1u);
+    EXPECT_EQ(config->BackSilentKill.size(), 2u);
+    ASSERT_TRUE(config->FindContainerSet("Locker"));
+    EXPECT_NE(config->FindContainerSet("Locker")->GetInAnimation, nullptr);
+    const auto pistol = config->FindWeaponSet("Pistol");
+    ASSERT_TRUE(pistol);
+    EXPECT_EQ(pistol->Idle,
+              engine::Resources::Load<engine::AnimationClip>("Animation/Clips/Pistol/Pistol_Idle"));
+    EXPECT_NE(pistol->Run_Strafe_BL, nullptr);
+    EXPECT_FALSE(config->FindWeaponSet("Bazooka"));
+}
+
+TEST_F(AnimationDriver, ClipSwapsKeepEarlierOverridesAndThePlayingState) {
+    const auto config = AnimationConfig::Instance();
+    ASSERT_NE(config, nullptr);
+    const WeaponAnimationSet pistol = *config->FindWeaponSet("Pistol");
+    const WeaponAnimationSet rifle = *config->FindWeaponSet("Rifle");
+    const CoupledAnimationSet kill = config->FrontSilentKill.front();
+    animator->SetFloat("Aim", 1.0f);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* slot;
+        std::shared_ptr<engine::AnimationClip> expected;
+    };
+    const std::vector<Step> steps = {
+        {"the pistol set", [&] { animation->ApplyWeaponAnimationSet("Pistol"); }, "Idle_aim",
+         pistol.Idle},
+        {"a kill clip keeps the pistol", [&] { animation->PepareSilentKill(false, kill); },
+         "Idle_aim", pistol.Idle},
+        {"and holds the kill clip", [] {}, "SilentKill_Player", kill.PlayerAnimation},
+        {"the rifle replaces the pistol", [&] { animation->ApplyWeaponAnimationSet("Rifle"); },
+         "Guard_Shoot", rifle.Guard_Shot},
+        {"and keeps the kill clip", [] {}, "SilentKill_Player", kill.PlayerAnimation},
+        {"an unknown set changes nothing", [&] { animation->ApplyWeaponAnimationSet("Bazooka"); },
+         "Walk_strafe_aim_BL", rifle.Walk_Strafe_BL},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto before = animation->CurrentOverrides();
+        step.act();
+        const auto overrides = animation->CurrentOverrides();
+        ASSERT_NE(overrides, nullptr);
+        EXPECT_EQ(animator->Controller(), overrides) << "the built controller is assigned";
+        EXPECT_EQ(overrides->GetOverride(step.slot), step.expected);
+        if (std::string_view(step.what) == "an unknown set changes nothing") {
+            EXPECT_EQ(overrides, before);
+        }
+        EXPECT_EQ(animator->GetFloat("Aim"), 1.0f) << "parameters survive the swap";
+        EXPECT_TRUE(animation->IsInMoveState()) << "the state survives the swap";
+    }
+}
+
+TEST_F(AnimationDriver, AMissingAnimatorMakesEveryPoseANoOp) {
+    CharacterController& bare = MakeCharacter({.name = "Bare", .animator = false});
+    AnimationController& none = *bare.GetAnimationController();
+    none.StartBattleMode(true);
+    none.Fire();
+    none.StartLookAround();
+    none.ApplyWeaponAnimationSet("Pistol");
+    none.SetStunnned(true, true);
+    Frames(2);
+    EXPECT_TRUE(none.Stunned) << "the stun state is still recorded";
+    EXPECT_EQ(none.CurrentOverrides(), nullptr);
+    EXPECT_FALSE(none.IsInMoveState());
+    EXPECT_EQ(none.AimTransition(), 0.0f);
+    EXPECT_FALSE(none.IdleEnd());
 }
 
 }  // namespace
