@@ -33,6 +33,9 @@ const bool kRegistered = [] {
 }();
 
 constexpr int kBaseLayer = 0;
+// Cosine of the angle (about 0.03 degrees) below which the look direction
+// counts as the body's own.
+constexpr float kAlignedLook = 0.9999999f;
 
 float Lerp(float from, float to, float t) {
     return from + (to - from) * t;
@@ -146,8 +149,14 @@ void AnimationController::TwistTorso() {
     if (movement != nullptr && !(movement->Velocity() == engine::Vector3::Zero())) {
         return;
     }
+    const engine::Quaternion body = GetTransform().Rotation();
+    // Looking where the body faces turns nothing: skip the bone's writes.
+    if (engine::Vector3::Dot(body * engine::Vector3::Forward(), currentLookDirection_) >=
+        kAlignedLook) {
+        return;
+    }
     spine->SetRotation(engine::Quaternion::LookRotation(currentLookDirection_) *
-                       engine::Quaternion::Inverse(GetTransform().Rotation()) * spine->Rotation());
+                       engine::Quaternion::Inverse(body) * spine->Rotation());
 }
 
 engine::Animator* AnimationController::Animator() const {

@@ -55,7 +55,14 @@ engine::RoutineHandle AnimationController::Interact(
 engine::Routine AnimationController::InteractRoutine(
     engine::Ref<engine::Transform> transform, std::shared_ptr<engine::AnimationClip> animation,
     std::string soundName, std::function<void()> callback) {
-    if (animator_.Get() == nullptr) {
+    // An animator without a controller never plays the clip: waiting on it
+    // would never end.
+    if (!Initialized()) {
+        if (animator_.Get() != nullptr) {
+            engine::Debug::LogWarningFormat(
+                "Animation of {0}: the animator has no controller; the interaction is skipped",
+                GetGameObject().Name());
+        }
         if (callback) {
             callback();
         }
@@ -83,17 +90,17 @@ engine::Routine AnimationController::InteractRoutine(
     co_await engine::WaitForEndOfFrame();
     const float started = engine::Time::CurrentTime();
     co_await engine::WaitUntil([this, started] {
-        return animator_.Get() == nullptr || IsInInteractionState() ||
+        return !Initialized() || IsInInteractionState() ||
                engine::Time::CurrentTime() - started > kInteractStateTimeout;
     });
     co_await engine::WaitUntil([this] {
         const engine::Animator* animator = animator_.Get();
-        return animator == nullptr ||
+        return !Initialized() ||
                animator->GetCurrentAnimatorStateInfo(kBaseLayer).NormalizedTime() >=
                    kInteractionEnd;
     });
-    if (engine::Animator* animator = animator_.Get()) {
-        animator->SetTrigger("EndInteraction");
+    if (Initialized()) {
+        animator_.Get()->SetTrigger("EndInteraction");
     } else {
         engine::Debug::LogWarningFormat(
             "Animation of {0}: the animator went away during an interaction; it ends here",

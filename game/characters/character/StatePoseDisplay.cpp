@@ -68,9 +68,9 @@ StatePoseDisplay::Pose StatePoseDisplay::CurrentPose() const {
     if (name == "Seated") {
         return Pose::Seated;
     }
-    const float speed = animator->GetFloat("Speed");
-    const float strafe = animator->GetFloat("Strafe");
-    if (name == "Move" && std::fabs(speed) + std::fabs(strafe) > kMovingBlend) {
+    if (name == "Move" &&
+        std::fabs(animator->GetFloat("Speed")) + std::fabs(animator->GetFloat("Strafe")) >
+            kMovingBlend) {
         return Pose::Moving;
     }
     return Pose::Standing;
@@ -114,10 +114,18 @@ void StatePoseDisplay::LateUpdate() {
         return;
     }
     const Pose pose = CurrentPose();
-    const float t = std::clamp(kPoseFollowRate * engine::Time::DeltaTime(), 0.0f, 1.0f);
-    model->SetLocalRotation(
-        engine::Quaternion::Slerp(model->LocalRotation(), PoseRotation(pose), t));
-    model->SetLocalPosition(engine::Vector3::Lerp(model->LocalPosition(), PosePosition(pose), t));
+    const engine::Quaternion rotation = PoseRotation(pose);
+    const engine::Vector3 position = PosePosition(pose);
+    // A settled pose is left untouched: moving the model re-places its
+    // whole subtree.
+    const bool settled =
+        std::fabs(engine::Quaternion::Dot(model->LocalRotation(), rotation)) >= 1.0f - 1e-7f &&
+        model->LocalPosition() == position;
+    if (!settled) {
+        const float t = std::clamp(kPoseFollowRate * engine::Time::DeltaTime(), 0.0f, 1.0f);
+        model->SetLocalRotation(engine::Quaternion::Slerp(model->LocalRotation(), rotation, t));
+        model->SetLocalPosition(engine::Vector3::Lerp(model->LocalPosition(), position, t));
+    }
     const engine::Animator* animator = animator_.Get();
     Tint(animator != nullptr && animator->IsInitialized() ? animator->GetFloat("Aim") : 0.0f);
 }
@@ -127,11 +135,15 @@ void StatePoseDisplay::Tint(float aim) {
     if (body == nullptr) {
         return;
     }
+    if (hasBodyColor_ && aim == shownAim_) {
+        return;
+    }
     const std::shared_ptr<engine::Material> material = body->GetMaterial();
     if (!hasBodyColor_) {
         bodyColor_ = material->MainColor();
         hasBodyColor_ = true;
     }
+    shownAim_ = aim;
     material->SetMainColor(engine::Color::Lerp(bodyColor_, AimColor, std::clamp(aim, 0.0f, 1.0f)));
 }
 

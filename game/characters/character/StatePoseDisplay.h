@@ -56,6 +56,7 @@ private:
     engine::Ref<engine::Animator> animator_;
     engine::Ref<engine::Renderer> body_;
     engine::Color bodyColor_;
+    float shownAim_ = 0.0f;
     bool hasBodyColor_ = false;
 };
 

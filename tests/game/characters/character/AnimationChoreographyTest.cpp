@@ -168,15 +168,27 @@ TEST_F(Choreography, TheEndGivesControlBackOnlyToTheStandingAndLiving) {
     }
 }
 
-TEST_F(Choreography, WithoutAnAnimatorTheInteractionCallsBackAtOnce) {
-    CharacterController& guard = MakeCharacter({.name = "Bare", .animator = false});
-    Frames(1);
-    int called = 0;
-    const engine::RoutineHandle handle =
-        guard.GetAnimationController()->Interact(nullptr, nullptr, "", [&] { ++called; });
-    EXPECT_EQ(called, 1);
-    EXPECT_FALSE(handle.IsRunning());
-    EXPECT_TRUE(guard.GetMovementController()->MovementEnabled());
+TEST_F(Choreography, WithoutAPlayingAnimatorTheInteractionCallsBackAtOnce) {
+    struct Case {
+        const char* what;
+        Build build;
+    };
+    const std::vector<Case> cases = {
+        {"no animator", {.name = "Bare", .animator = false}},
+        {"an animator without a controller", {.name = "Empty", .controller = ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CharacterController& guard = MakeCharacter(c.build);
+        Frames(1);
+        int called = 0;
+        const engine::RoutineHandle handle =
+            guard.GetAnimationController()->Interact(nullptr, nullptr, "", [&] { ++called; });
+        EXPECT_EQ(called, 1);
+        EXPECT_FALSE(handle.IsRunning()) << "nothing waits on a clip that cannot play";
+        EXPECT_TRUE(guard.GetMovementController()->MovementEnabled());
+        EXPECT_TRUE(guard.CanInteract);
+    }
 }
 
 // ---- silent kill ----
