@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -207,6 +208,10 @@ private:
     // once with a warning when the animator or the state is missing, and
     // when the animator goes away meanwhile.
     engine::Routine WaitForState(std::string_view state);
+    // A uniformly random pair of the back or front list; none (with a
+    // warning naming the list) when the list is empty or the configuration
+    // is missing.
+    [[nodiscard]] std::optional<CoupledAnimationSet> ChooseSilentKill(bool backKill) const;
     void FindCompanions();
     void Assign(std::shared_ptr<engine::AnimatorOverrideController> overrides);
     [[nodiscard]] bool MeshVisible() const;

@@ -3,6 +3,7 @@
 // an override slot and wait on the animator's states.
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -199,21 +200,11 @@ engine::Routine AnimationController::SilentKillTask(AnimationController* targetC
         co_return;
     }
 
-    const std::shared_ptr<AnimationConfig> config = AnimationConfig::Instance();
-    const std::vector<CoupledAnimationSet>* sets =
-        config == nullptr ? nullptr
-                          : (backKill ? &config->BackSilentKill : &config->FrontSilentKill);
-    if (sets == nullptr || sets->empty()) {
-        engine::Debug::LogWarningFormat(
-            "Animation of {0}: the animation configuration \"{1}\" has no {2} pair; no silent "
-            "kill is played",
-            GetGameObject().Name(), AnimationConfig::GeneratePathToResources(),
-            backKill ? "BackSilentKill" : "FrontSilentKill");
+    const std::optional<CoupledAnimationSet> chosen = ChooseSilentKill(backKill);
+    if (!chosen) {
         co_return;
     }
-    const int count = static_cast<int>(sets->size());
-    const CoupledAnimationSet anim =
-        (*sets)[static_cast<std::size_t>(engine::Random::Shared().Range(0, count))];
+    const CoupledAnimationSet& anim = *chosen;
     PepareSilentKill(false, anim);
     target.Get()->PepareSilentKill(true, anim);
     co_await engine::WaitForEndOfFrame();
@@ -226,6 +217,23 @@ engine::Routine AnimationController::SilentKillTask(AnimationController* targetC
     }
     co_await engine::WaitForEndOfFrame();
     co_await WaitForState(MoveState);
+}
+
+std::optional<CoupledAnimationSet> AnimationController::ChooseSilentKill(bool backKill) const {
+    const std::shared_ptr<AnimationConfig> config = AnimationConfig::Instance();
+    const std::vector<CoupledAnimationSet>* sets =
+        config == nullptr ? nullptr
+                          : (backKill ? &config->BackSilentKill : &config->FrontSilentKill);
+    if (sets == nullptr || sets->empty()) {
+        engine::Debug::LogWarningFormat(
+            "Animation of {0}: the animation configuration \"{1}\" has no {2} pair; no silent "
+            "kill is played",
+            GetGameObject().Name(), AnimationConfig::GeneratePathToResources(),
+            backKill ? "BackSilentKill" : "FrontSilentKill");
+        return std::nullopt;
+    }
+    const int count = static_cast<int>(sets->size());
+    return (*sets)[static_cast<std::size_t>(engine::Random::Shared().Range(0, count))];
 }
 
 void AnimationController::PepareSilentKill(bool victim, const CoupledAnimationSet& anim) {
