@@ -75,7 +75,7 @@ void MovementController::Start() {
     if (animation_.Get() == nullptr) {
         animation_ = RefTo(GetGameObject().GetComponent<AnimationController>());
     }
-    moveToDestinationState_ = false;
+    // No move is running unless one was asked for before the first frame.
     Counter += 1;
     AvoidancePriority = IsLocalPlayer() ? 1 : Counter + 1;
     if (engine::NavMeshAgent* agent = agent_.Get()) {
