@@ -162,6 +162,20 @@ TEST_F(MovementDestination, AMoveWhoseWayIsLostEndsInsteadOfWaitingForever) {
     EXPECT_TRUE(movement.MoveToDestination({12, 0, 8.5f}, 1, 0)) << "a new move starts";
 }
 
+TEST_F(MovementDestination, TheCharacterForwardsItsMovesToTheMovement) {
+    CharacterController& guard = Place({2, 0, 8.5f});
+    MovementController& movement = MovementOf(guard);
+    EXPECT_FALSE(guard.MoveToDestination({16, 0, 2.5f}, 1, 0));
+    EXPECT_FALSE(movement.MoveToDestinationState());
+    EXPECT_TRUE(guard.MoveToDestination({6, 0, 8.5f}, 0.5f, 1));
+    EXPECT_TRUE(movement.MoveToDestinationState());
+    EXPECT_FLOAT_EQ(movement.TargetMoveSpeed(), 0.5f);
+    EXPECT_FLOAT_EQ(movement.CurrentStopDistance(), 1);
+    guard.StopMoving();
+    EXPECT_FALSE(movement.MoveToDestinationState());
+    EXPECT_EQ(movement.TargetMoveSpeed(), 0);
+}
+
 TEST_F(MovementDestination, RequestsWhileTheAgentIsOffAreIgnored) {
     CharacterController& guard = Place({2, 0, 8.5f});
     MovementController& movement = MovementOf(guard);
