@@ -103,7 +103,7 @@ void MovementController::Update() {
     engine::NavMeshAgent* agent = agent_.Get();
     if (agent != nullptr && agent->Enabled()) {
         CheckArrival(*agent);
-        TurnBody(*agent);
+        TurnBody();
     }
     if (agent != nullptr) {
         UpdateSpeed(*agent);
@@ -150,7 +150,7 @@ void MovementController::TurnStep(const engine::Quaternion& target, float rate) 
         engine::Quaternion::RotateTowards(transform.Rotation(), target, TurnStepDegrees(rate)));
 }
 
-void MovementController::TurnBody(engine::NavMeshAgent& /*agent*/) {
+void MovementController::TurnBody() {
     const engine::Vector3 velocity = Velocity();
     if (velocity != engine::Vector3::Zero()) {
         engine::Quaternion target = engine::Quaternion::LookRotation(velocity);

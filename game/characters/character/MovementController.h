@@ -190,7 +190,7 @@ protected:
 
 private:
     void CheckArrival(engine::NavMeshAgent& agent);
-    void TurnBody(engine::NavMeshAgent& agent);
+    void TurnBody();
     void TurnStep(const engine::Quaternion& target, float rate);
     void UpdateSpeed(engine::NavMeshAgent& agent);
     void UpdateLookDirection();
