@@ -243,6 +243,18 @@ void CharacterController::SetMovementEnabled(bool enabled) {
     }
 }
 
+bool CharacterController::MoveToDestination(const engine::Vector3& point, float speedMult,
+                                            float stopDistance) {
+    Character::MovementController* movement = movement_.Get();
+    return movement != nullptr && movement->MoveToDestination(point, speedMult, stopDistance);
+}
+
+void CharacterController::StopMoving() {
+    if (Character::MovementController* movement = movement_.Get()) {
+        movement->StopMoving();
+    }
+}
+
 void CharacterController::StopBattleMode(bool immidiate) {
     if (!BattleModeOn) {
         return;

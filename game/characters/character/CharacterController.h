@@ -181,6 +181,11 @@ public:
 
     // ---- movement and battle mode, as the containers and the framework ask ----
     void SetMovementEnabled(bool enabled) override;
+    // A destination move of the movement companion (see
+    // MovementController::MoveToDestination); false without one.
+    bool MoveToDestination(const engine::Vector3& point, float speedMult, float stopDistance);
+    // Ends the movement companion's move.
+    void StopMoving();
     // Leaves battle mode: the aiming pose goes, OnBattleModeChanged(false).
     void StopBattleMode(bool immidiate) override;
 
