@@ -158,6 +158,7 @@ void MovementController::TurnBody() {
             target = engine::Quaternion::LookRotation(DesiredLookDirection);
         }
         TurnStep(target, WalkRotationSpeed);
+        PassLookDirection(GetTransform().Forward());
         facingDirection_ = engine::Vector3::Zero();
         return;
     }
@@ -182,8 +183,14 @@ void MovementController::UpdateSpeed(engine::NavMeshAgent& agent) {
     }
 }
 
-// The look direction reaches the animation through RealLookDirection, which
-// the animation controller reads.
+void MovementController::PassLookDirection(const engine::Vector3& direction) {
+    if (AnimationController* animation = animation_.Get()) {
+        animation->SetLookDirection(direction);
+    }
+}
+
+// The torso twist follows the look: this overrides the moving body's forward
+// passed while turning.
 void MovementController::UpdateLookDirection() {
     const engine::Vector3 forward = GetTransform().Forward();
     const engine::Vector3 target = OverrideLookDirection ? DesiredLookDirection : forward;
@@ -194,6 +201,7 @@ void MovementController::UpdateLookDirection() {
     } else if (OverrideLookDirection) {
         facingDirection_ = engine::Vector3::Zero();
     }
+    PassLookDirection(RealLookDirection);
 }
 
 // ---- destination moves ----

@@ -194,6 +194,8 @@ private:
     void TurnStep(const engine::Quaternion& target, float rate);
     void UpdateSpeed(engine::NavMeshAgent& agent);
     void UpdateLookDirection();
+    // Hands a look direction to the animation controller (the torso twist).
+    void PassLookDirection(const engine::Vector3& direction);
     [[nodiscard]] engine::Vector3 Slide(const engine::Vector3& direction) const;
     [[nodiscard]] float TurnStepDegrees(float rate) const;
     [[nodiscard]] bool IsLocalPlayer() const;

@@ -206,7 +206,12 @@ protected:
     void TearDown() override { AnimationConfig::ResetForTests(); }
 
     // Runs the kill on the killer's controller; returns its handle.
+    // As the character's silent kill runs the choreography: the killer stops
+    // moving and the victim dies at once, without a fall of its own, so
+    // neither movement controller turns its body while the pair is placed.
     engine::RoutineHandle Kill(bool behindObstacle) {
+        killer->SetMovementEnabled(false);
+        victim->Kill(&killer->GetGameObject(), false, true);
         AnimationController& k = *killer->GetAnimationController();
         return k.StartRoutine(k.SilentKillTask(victim->GetAnimationController(),
                                                CharacterController::SilentKillStopDistance,

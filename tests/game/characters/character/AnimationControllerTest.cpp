@@ -233,6 +233,9 @@ TEST_F(AnimationRig, TheSpineTurnsToTheLookDirectionOnlyWhileAllowed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Rig rig = MakeRig("Twist" + std::to_string(index++));
+        // The movement controller hands its own look over every frame; here
+        // the animation is told the direction alone.
+        rig.object->GetComponent<MovementController>()->SetEnabled(false);
         Look(true);
         rig.animation->SetUpdateTorso(c.updateTorso);
         if (c.lookSet) {
@@ -251,6 +254,19 @@ TEST_F(AnimationRig, TheSpineTurnsToTheLookDirectionOnlyWhileAllowed) {
         world.Destroy(rig.object);
         Frames(1);
     }
+}
+
+TEST_F(AnimationRig, TheMovementControllersLookReachesTheTorsoTwist) {
+    Rig rig = MakeRig("Looker");
+    Look(true);
+    MovementController& movement = *rig.object->GetComponent<MovementController>();
+    movement.SetLookDirection({3, 2, 0}, false);
+    Seconds(2);
+    EXPECT_LT(engine::Vector3::Distance(movement.RealLookDirection, {1, 0, 0}), 1e-3f);
+    EXPECT_LT(engine::Vector3::Distance(rig.animation->CurrentLookDirection(),
+                                        movement.RealLookDirection),
+              1e-4f)
+        << "the animation twists towards the look the movement turned to";
 }
 
 TEST_F(AnimationDriver, IdlesAndLookAroundWriteTheirParameters) {
