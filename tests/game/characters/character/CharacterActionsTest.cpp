@@ -95,6 +95,37 @@ TEST_F(CharacterActions, SteeringInsideAContainerStopsAndKnockedOutIsIgnored) {
         << "inside a container: stopped";
 }
 
+TEST_F(CharacterActions, AimingTurnsTheLookOnlyInBattleModeAndTheFocusArmFollowsIt) {
+    CharacterController& player = ArmedPlayer();
+    Frames(1);
+    MovementController& movement = *player.GetMovementController();
+    player.UpdateAim({1, 0, 0}, false);
+    EXPECT_EQ(movement.DesiredLookDirection, engine::Vector3::Zero()) << "not in battle mode";
+
+    player.StartBattleMode(false);
+    player.UpdateAim({1, 0, 0}, false);
+    EXPECT_NEAR(player.AimDirection().x, 1.0f, 1e-5);
+    EXPECT_NEAR(player.AimDirection().z, 0.0f, 1e-5);
+    Seconds(1);
+    player.UpdateAim({1, 0, 0}, false);
+    EXPECT_EQ(player._CameraFocusArmDirection, movement.RealLookDirection);
+    EXPECT_GT(player._CameraFocusArmDirection.x, 0.5f) << "the look has turned towards +x";
+}
+
+TEST_F(CharacterActions, LookingAtAPointIsHorizontalFromTheChestAndIgnoredKnockedOut) {
+    CharacterController& guard = MakeCharacter();
+    Frames(1);
+    guard.SetLookLocation({3, 5, 4});
+    const engine::Vector3 look = guard.GetMovementController()->DesiredLookDirection;
+    EXPECT_NEAR(look.x, 0.6f, 1e-5);
+    EXPECT_NEAR(look.y, 0.0f, 1e-5);
+    EXPECT_NEAR(look.z, 0.8f, 1e-5);
+
+    guard.Stun(nullptr, 60);
+    guard.SetLookLocation({-3, 0, 0});
+    EXPECT_NEAR(guard.GetMovementController()->DesiredLookDirection.x, 0.6f, 1e-5);
+}
+
 TEST_F(CharacterActions, BattleModeStartsOnlyArmedWithBulletsAwakeAndOutside) {
     enum class Gate { None, NoArsenal, NoWeapon, NoBullets, Stunned, InContainer };
     struct Case {
