@@ -255,17 +255,6 @@ void CharacterController::StopMoving() {
     }
 }
 
-void CharacterController::StopBattleMode(bool immidiate) {
-    if (!BattleModeOn) {
-        return;
-    }
-    BattleModeOn = false;
-    if (Character::AnimationController* animation = animation_.Get()) {
-        animation->StopBattleMode(immidiate);
-    }
-    OnBattleModeChanged.Invoke(false);
-}
-
 void CharacterController::SetAgentEnabled(bool enabled) {
     if (const Character::MovementController* movement = movement_.Get()) {
         if (engine::NavMeshAgent* agent = movement->NavigationAgent()) {

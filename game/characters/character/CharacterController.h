@@ -9,12 +9,15 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
+#include "engine/core/math/Vector2.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/Light.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/characters/character/AnimationController.h"
 #include "game/characters/character/ColliderController.h"
+#include "game/characters/character/IArsenal.h"
+#include "game/characters/character/ICameraFocusPoint.h"
 #include "game/characters/character/IDamagable.h"
 #include "game/characters/character/MovementController.h"
 #include "game/characters/interaction/Inventory.h"
@@ -69,6 +72,10 @@ public:
     static constexpr float NoTimer = -std::numeric_limits<float>::infinity();
     // Distance kept between killer and victim in the silent kill, metres.
     static constexpr float SilentKillStopDistance = 0.45f;
+    // The camera-focus distance of a swing before any weapon was aimed, m.
+    static constexpr float DefaultAimDistance = 0.0f;
+    // Seconds a dropped living body stays down.
+    static constexpr float DropStunTime = 10.0f;
 
     // ---- statics ----
     // The player's character: the last one created on an object tagged
@@ -133,9 +140,16 @@ public:
     [[nodiscard]] Environment::BaseContainer* PersonalContainer() const;
     [[nodiscard]] engine::Transform* RaycastTarget() const;
     [[nodiscard]] engine::Transform* CameraFocusArm() const;
+    // Looked up on every use, so that neither can dangle.
+    [[nodiscard]] Character::IArsenal* Arsenal() const;
+    [[nodiscard]] Character::ICameraFocusPoint* CameraFocusPoint() const;
     [[nodiscard]] engine::Light* VisionLight() const;
     [[nodiscard]] engine::SkinnedMeshRenderer* Mesh() const;
     [[nodiscard]] const engine::RoutineHandle& UnstunAnimation() const { return unstunAnimation_; }
+    [[nodiscard]] const engine::RoutineHandle& CurrentSwitchBattleModeTask() const {
+        return switchBattleModeTask_;
+    }
+    [[nodiscard]] const engine::RoutineHandle& SilentKillTask() const { return silentKillTask_; }
 
     // ---- derived ----
     [[nodiscard]] float NormalizedHealth() const { return Health / MaxHealth; }
@@ -186,8 +200,58 @@ public:
     bool MoveToDestination(const engine::Vector3& point, float speedMult, float stopDistance);
     // Ends the movement companion's move.
     void StopMoving();
-    // Leaves battle mode: the aiming pose goes, OnBattleModeChanged(false).
+    // Leaves battle mode (nothing while knocked out or not in it):
+    // OnBattleModeChanged(false), the camera-focus swing back, the aiming
+    // pose goes and the look returns to the body.
     void StopBattleMode(bool immidiate) override;
+
+    // ---- actions (input and AI) ----
+    // The speed factor of steering: the carry, aiming and walking
+    // multipliers of the states the character is in, multiplied.
+    [[nodiscard]] float SteeringFactor(bool WalkMode) const;
+    // Steers along a 2D input direction, its x to the world's x and its y to
+    // the world's z. Knocked out: ignored; inside a container: stops.
+    void MoveToDirection(const engine::Vector2& direction, bool WalkMode);
+    // Aims along a 2D direction (x to world x, y to world z) in battle mode,
+    // neither knocked out nor in a container; the focus arm follows the look.
+    void UpdateAim(const engine::Vector3& aimDir, bool autoAim);
+    // Looks at the point on the horizontal plane; ignored while knocked out.
+    void SetLookLocation(const engine::Vector3& target);
+    // The look direction asked of the movement; zero without one.
+    [[nodiscard]] engine::Vector3 AimDirection() const;
+    // Enters battle mode unless knocked out, already in it, in a container,
+    // without a current weapon or without bullets in the current slot:
+    // OnBattleModeChanged(true), the camera-focus swing, the aiming pose.
+    void StartBattleMode(bool immidiate);
+    void ToggleBattleMode();
+    // The local player's camera-focus swing towards battle mode (`value`) or
+    // away from it; a new swing stops the running one. Others: nothing.
+    void SwitchBattleMode(bool value);
+    // One shot of the current weapon with FireSpread, only in battle mode with
+    // the weapon fully raised (aiming blend exactly 1) and the animator in
+    // "Move"; a shot plays the firing animation.
+    void Fire();
+    // The next weapon slot in order, wrapping, with or without ammunition.
+    void ChangeWeapon();
+    // Neither knocked out nor in a container, and silent kills allowed.
+    [[nodiscard]] bool CanPerformSilentKill() const;
+    // Kills `victim` silently with the paired choreography: false when
+    // CanPerformSilentKill is false; true otherwise, also when a kill of this
+    // character already runs (the request is then absorbed).
+    bool SilentKill(CharacterController& victim);
+    void StartLookAround();
+    void StopLookAround();
+
+    // ---- pick-up and drop, in pairs: carrier then body ----
+    // Puts `cargo` into the carry slot; nothing without a slot.
+    void OnDrag(CharacterController& cargo);
+    // The body picked up: no wake-up while carried.
+    void OnDragMe(CharacterController& porter);
+    // Releases the carry slot's contents; nothing without a slot.
+    void OnDrop(CharacterController& cargo);
+    // The body dropped: turned round when the player faces a wall; a living
+    // body wakes DropStunTime seconds later, a dead one never.
+    void OnDropMe();
 
     // ---- saved state ----
     // After a restore: two frames later a dead body is made inert.
@@ -232,6 +296,9 @@ private:
     engine::Routine BlowHead();
     engine::Routine StandUp();
     engine::Routine RestoreBody();
+    engine::Routine SwingCameraFocus(float initial, float target, float fullTime);
+    engine::Routine SilentKillRoutine(engine::Ref<CharacterController> victim);
+    [[nodiscard]] float SwingAimDistance();
     void MakeInert();
 
     static inline engine::Ref<CharacterController> localPlayer_;
@@ -249,6 +316,10 @@ private:
     engine::Ref<engine::Light> visionLight_;
     engine::Ref<engine::SkinnedMeshRenderer> mesh_;
     engine::RoutineHandle unstunAnimation_;
+    engine::RoutineHandle switchBattleModeTask_;
+    engine::RoutineHandle silentKillTask_;
+    // The AimDistance of the last weapon a swing read.
+    float lastAimDistance_ = DefaultAimDistance;
 };
 
 }  // namespace Ostrel

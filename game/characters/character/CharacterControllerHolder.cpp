@@ -67,6 +67,9 @@ void CharacterController::Show(bool replay) {
         visible->SetForceHide(false);
         visible->Show();
     }
+    if (Character::IArsenal* arsenal = Arsenal()) {
+        arsenal->Show();
+    }
     if (!Stunned) {
         SetAgentEnabled(true);
     }
@@ -77,6 +80,9 @@ void CharacterController::ShowImmediate() {
     if (VisibleObject* visible = visible_.Get()) {
         visible->SetForceHide(false);
         visible->ShowImmediate();
+    }
+    if (Character::IArsenal* arsenal = Arsenal()) {
+        arsenal->ShowImmediate();
     }
 }
 
@@ -89,6 +95,9 @@ void CharacterController::Hide(Action action) {
         // Nothing fades: the object is as hidden as it gets at once.
         action();
     }
+    if (Character::IArsenal* arsenal = Arsenal()) {
+        arsenal->Hide();
+    }
     if (Character::ColliderController* collider = collider_.Get()) {
         collider->DisableColliders();
     }
@@ -100,6 +109,9 @@ void CharacterController::HideImmediate() {
     if (VisibleObject* visible = visible_.Get()) {
         visible->Hide(true, {});
         visible->SetForceHide(true);
+    }
+    if (Character::IArsenal* arsenal = Arsenal()) {
+        arsenal->HideImmediate();
     }
 }
 
