@@ -114,13 +114,12 @@ void Gun::MakeNoise() {
 }
 
 void Gun::Update() {
+    // Debug shapes last one frame, so the line is recorded again in each of
+    // the frames after the shot.
     if (lineFramesLeft_ <= 0) {
         return;
     }
-    // The line recorded by the shot stands for its own frame.
-    if (lineFramesLeft_ < kShotLineFrames) {
-        engine::DebugDraw::Line(lineFrom_, lineTo_, kShotColor);
-    }
+    engine::DebugDraw::Line(lineFrom_, lineTo_, kShotColor);
     --lineFramesLeft_;
 }
 

@@ -20,7 +20,8 @@ namespace Ostrel::Weapon {
 // "InteractionAntiSensor", "VoiceTrigger" and "Window". The character's
 // spread is not applied: the ray goes straight. Each shot emits its noise
 // through EmitGunNoise and shows as a debug line from the muzzle to the hit
-// point (or the ray's end) for kShotLineFrames frames.
+// point (or the ray's end) in the shot's frame and the kShotLineFrames
+// frames after it.
 class Gun : public AbstractWeapon {
 public:
     static constexpr const char* kShotSlot = "ShotSlot";
