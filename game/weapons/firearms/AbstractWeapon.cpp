@@ -17,7 +17,7 @@ const bool kRegistered = [] {
         .Base<engine::Behaviour>()
         .Field("FireRate", &AbstractWeapon::FireRate)
         .Field("AnimationSet", &AbstractWeapon::AnimationSet)
-        .Property("AimDistance", &AbstractWeapon::AimDistance, &AbstractWeapon::SetAimDistance);
+        .Field("AimDistance", &AbstractWeapon::aimDistance);
     return true;
 }();
 

@@ -28,13 +28,14 @@ public:
 
     // Minimum seconds of game time between shots (0: every call may fire).
     float FireRate = 0.3f;
+    // The camera-focus distance while this weapon is aimed, metres.
+    float aimDistance = 5.0f;
     // The animation set (AnimationConfig.WeaponAnimations) the carrier's
     // animation takes with this weapon; empty: the slot's table name.
     std::string AnimationSet;
 
     bool Fire(float characterSpread) override;
-    [[nodiscard]] float AimDistance() const override { return aimDistance_; }
-    void SetAimDistance(float metres) { aimDistance_ = metres; }
+    [[nodiscard]] float AimDistance() const override { return aimDistance; }
     // The base weapon can always reach its target.
     [[nodiscard]] bool CheckAttack(CharacterController& target) override;
 
@@ -58,7 +59,6 @@ private:
     [[nodiscard]] bool Ready() const;
     bool UseBullet();
 
-    float aimDistance_ = 5.0f;
     double lastFireTime_ = -1.0;
     engine::Ref<CharacterController> owner_;
     engine::Ref<Arsenal> arsenal_;

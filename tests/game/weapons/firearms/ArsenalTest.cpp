@@ -95,7 +95,7 @@ TEST_F(ArsenalSlots, AChangeMakesTheSlotsWeaponInTheSocketAndDropsTheLastOne) {
     EXPECT_EQ(gun->GetTransform().Parent(), socket);
     EXPECT_EQ(gun->TableName(), "Pistol");
     EXPECT_EQ(gun->Owner(), arsenal.GetComponent<CharacterController>());
-    EXPECT_FLOAT_EQ(gun->AimDistance(), 5) << "the template's value";
+    EXPECT_FLOAT_EQ(gun->AimDistance(), 6) << "the template's value";
     ASSERT_NE(animation->CurrentOverrides(), nullptr) << "the pistol's animation set";
     EXPECT_NE(animation->CurrentOverrides()->GetOverride("Idle_aim"), nullptr);
 

@@ -103,9 +103,6 @@ TEST_F(GunShot, AShotDamagesEveryDamageablePartOfTheHitObjectUnlessAWallStandsBe
         {"a wall between", true, nullptr, false},
         {"a window between is shot through", true, "Window", true},
     };
-    if (engine::Layers::NameToLayer("Window") < 0) {
-        engine::Layers::Register(13, "Window");
-    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Gun& gun = ArmShooter(12);

@@ -6,10 +6,15 @@
 // controller and the right-hand socket child that carries the weapon object.
 // The weapon table is the demo content's, whose "Pistol" row makes a gun.
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
 #include "engine/core/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
@@ -31,7 +36,10 @@ inline const engine::Vector3 kSocket{0.2f, 1.2f, 0.3f};
 
 class WeaponFixture : public character_test::CharacterFixture {
 protected:
-    WeaponFixture() { Ostrel::DB::ConfigWeapons::ResetForTests(); }
+    WeaponFixture() {
+        Ostrel::DB::ConfigWeapons::ResetForTests();
+        NameContentLayers();
+    }
     ~WeaponFixture() override { Ostrel::DB::ConfigWeapons::ResetForTests(); }
 
     // A character with an arsenal of `slots` at `position`, turned `yaw`
@@ -58,6 +66,22 @@ protected:
         wall.GetTransform().SetPosition(center);
         wall.AddComponent<engine::BoxCollider>().SetSize(size);
         return wall;
+    }
+
+    // The layers the templates and the gun's mask name, as the content
+    // names them (the host registers them from the content's build file).
+    static void NameContentLayers() {
+        std::ifstream file(std::filesystem::path(STEALTH_CONTENT_DIR) / "build.json");
+        const nlohmann::json build = nlohmann::json::parse(file, nullptr, false);
+        if (build.is_discarded() || !build.contains("layers")) {
+            ADD_FAILURE() << "the content's build.json names no layers";
+            return;
+        }
+        for (const auto& [index, name] : build["layers"].items()) {
+            if (engine::Layers::NameToLayer(name.get<std::string>()) < 0) {
+                engine::Layers::Register(std::stoi(index), name.get<std::string>());
+            }
+        }
     }
 
     [[nodiscard]] static Gun* GunOf(Arsenal& arsenal) {
