@@ -127,6 +127,62 @@ TEST_F(ArsenalSlots, WithoutASocketTheWeaponGoesOnTheCharacterAndAnUnknownNameWa
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"Crossbow\""));
 }
 
+TEST_F(ArsenalSlots, ShowAndHideFadeTheWeaponAndTheImmediateFormsSelectTheSlotFirst) {
+    enum class Op { Show, Hide, ShowImmediate, HideImmediate };
+    struct Case {
+        const char* what;
+        bool chosen;  // a weapon change came first
+        bool shownFirst;
+        Op op;
+        bool armed;  // a weapon afterwards
+        bool visible;
+        float level;  // the fade level at once
+    };
+    const std::vector<Case> cases = {
+        {"hide fades out", true, true, Op::Hide, true, false, 1},
+        {"show fades in", true, false, Op::Show, true, true, 0},
+        {"hide at once", true, true, Op::HideImmediate, true, false, 0},
+        {"show at once", true, false, Op::ShowImmediate, true, true, 1},
+        {"no weapon yet: a fade does nothing", false, true, Op::Hide, false, true, 1},
+        {"no weapon yet: hiding at once selects it first", false, true, Op::HideImmediate, true,
+         false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Arsenal& arsenal = MakeArmed({{"Pistol", 3}});
+        if (c.chosen) {
+            arsenal.ChangeWeapon(0, false);
+            if (!c.shownFirst) {
+                arsenal.HideImmediate();
+            }
+        }
+        switch (c.op) {
+            case Op::Show:
+                arsenal.Show();
+                break;
+            case Op::Hide:
+                arsenal.Hide();
+                break;
+            case Op::ShowImmediate:
+                arsenal.ShowImmediate();
+                break;
+            case Op::HideImmediate:
+                arsenal.HideImmediate();
+                break;
+        }
+        ASSERT_EQ(arsenal.CurrentWeapon() != nullptr, c.armed);
+        if (c.armed) {
+            auto* visible = arsenal.CurrentWeapon()->GetComponent<VisibleObject>();
+            ASSERT_NE(visible, nullptr);
+            EXPECT_EQ(visible->Visible(), c.visible);
+            EXPECT_FLOAT_EQ(visible->Level(), c.level);
+            Seconds(1);
+            EXPECT_FLOAT_EQ(visible->Level(), c.visible ? 1 : 0) << "the fade ends";
+        }
+        world.DestroyImmediate(&arsenal.GetGameObject());
+    }
+}
+
 TEST_F(ArsenalSlots, TheChangeIsAnnouncedAndHeardOnlyWithListeners) {
     for (const bool listening : {false, true}) {
         SCOPED_TRACE(listening ? "with a listener" : "without listeners");
