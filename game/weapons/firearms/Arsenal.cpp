@@ -28,7 +28,8 @@ const bool kRegistered = [] {
         .Field("Equipment", &Arsenal::Equipment,
                engine::kAuthored | engine::kSaved | engine::kStoredAsArray)
         .Property("CurrentWeaponIndex", &Arsenal::CurrentWeaponIndex,
-                  &Arsenal::SetCurrentWeaponIndex, engine::kSaved);
+                  &Arsenal::SetCurrentWeaponIndex, engine::kSaved)
+        .Field("StartIndex", &Arsenal::StartIndex);
     return true;
 }();
 
@@ -124,6 +125,12 @@ void Arsenal::PrevWeapon() {
     ChangeWeapon(StepFrom(currentWeaponIndex_, -1, false, false), false);
 }
 
+void Arsenal::Start() {
+    if (!Equipment.empty()) {
+        ChangeWeapon(StartIndex, false);
+    }
+}
+
 void Arsenal::ChangeWeapon(int index, bool force) {
     if (index < 0) {
         return;
@@ -185,7 +192,7 @@ void Arsenal::TakeWeapon(int slot) {
 }
 
 engine::Transform& Arsenal::Socket() const {
-    if (engine::Transform* socket = FindChild(GetTransform(), kRightHandSocket)) {
+    if (engine::Transform* socket = FindChild(GetTransform(), kSocketRightHand)) {
         return *socket;
     }
     return GetTransform();

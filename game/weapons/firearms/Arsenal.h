@@ -31,14 +31,14 @@ public:
 // checkpoints; after a restore (OnLoad) it selects the restored slot again so
 // the carried weapon matches it. A weapon change makes the slot's weapon
 // object (from the weapon table's template) under the character's child
-// named kRightHandSocket, or under the character itself when it has none.
+// named kSocketRightHand, or under the character itself when it has none.
 class Arsenal final : public engine::Behaviour,
                       public GameSave::ISaved,
                       public Character::IArsenal {
 public:
     // The child (searched depth-first under the character) that carries the
     // weapon object.
-    static constexpr const char* kRightHandSocket = "RightHandSocket";
+    static constexpr const char* kSocketRightHand = "SocketRightHand";
     // The 3D sound of a weapon change.
     static constexpr const char* kChangeSound = "Weapon_change";
 
@@ -47,6 +47,8 @@ public:
     // Raised with the new slot index on a weapon change; the change sound
     // plays only when it has listeners.
     engine::Event<int> OnWeaponChanged;
+    // The slot made current when the arsenal starts (authored).
+    int StartIndex = 0;
 
     [[nodiscard]] int SlotCount() const override { return static_cast<int>(Equipment.size()); }
     [[nodiscard]] int CurrentWeaponIndex() const override { return currentWeaponIndex_; }
@@ -85,6 +87,11 @@ public:
     [[nodiscard]] engine::UpdatePhases Phases() const override {
         return engine::UpdatePhases::None;
     }
+
+protected:
+    // The first weapon in the hand: ChangeWeapon(StartIndex) when there is
+    // any slot.
+    void Start() override;
 
 private:
     engine::Routine ReselectAfterLoad();

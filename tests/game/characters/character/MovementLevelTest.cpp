@@ -1,6 +1,7 @@
 // The real Level_01 content: its navigation mesh is built from its floor and
-// walls when it loads, its guard walks a short route out and back, and its
-// player is steered by a written direction and stopped by a wall.
+// walls when it loads, its guard walks a short route out and back, its
+// player is steered by a written direction and stopped by a wall, and hides
+// in the level's locker until a guard pulls it out.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,9 @@
 #include "game/characters/character/MovementController.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/save/SaveManager.h"
+#include "game/world/environment/BaseContainer.h"
+#include "game/world/environment/Container.h"
+#include "game/world/visibility/VisibleObject.h"
 #include "tests/support/ScopedSetting.h"
 #include "tests/support/TempFolder.h"
 
@@ -149,6 +153,36 @@ TEST_F(MovementLevel, ThePlayerIsSteeredByAWrittenDirectionUntilAWallStopsIt) {
     }
     EXPECT_LT(Position(player).x, 9.85f);
     EXPECT_GT(Position(player).x, 9.0f);
+}
+
+TEST_F(MovementLevel, ThePlayerHidesInTheLockerAndAGuardPullsItOutAtTheExit) {
+    Load();
+    engine::GameObject* locker = world.Find("Locker");
+    ASSERT_NE(locker, nullptr);
+    auto* slot = locker->GetComponent<Ostrel::Environment::BaseContainer>();
+    auto* place = locker->GetComponent<Ostrel::Environment::Container>();
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(place, nullptr);
+    ASSERT_NE(place->Exit.Get(), nullptr);
+
+    slot->Put(*player);
+    world.Step(kFrame);
+    EXPECT_EQ(player->Container(), slot);
+    EXPECT_TRUE(player->Hidden);
+    EXPECT_FALSE(player->GetVisibleObject()->Visible()) << "drawn hidden at once";
+    EXPECT_FALSE(Movement(player).MovementEnabled());
+    EXPECT_TRUE(slot->UsedContainer);
+    EXPECT_LT(Vector3::Distance(Position(player), slot->CharacterPoint->Position()), 1e-3f);
+
+    EXPECT_FALSE(place->ForceExtract(*guard).has_value()) << "no animation sets: at once";
+    world.Step(kFrame);
+    EXPECT_EQ(player->Container(), nullptr);
+    EXPECT_FALSE(player->Hidden);
+    EXPECT_TRUE(player->GetVisibleObject()->Visible());
+    EXPECT_TRUE(Movement(player).MovementEnabled());
+    const Vector3 exit = place->Exit->Position();
+    EXPECT_LT(Vector3::Distance({Position(player).x, 0, Position(player).z}, {exit.x, 0, exit.z}),
+              0.05f);
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ TEST_F(ArsenalSlots, WalkingWithoutSlotsDoesNothing) {
 
 TEST_F(ArsenalSlots, AChangeMakesTheSlotsWeaponInTheSocketAndDropsTheLastOne) {
     Arsenal& arsenal = MakeArmed({{"Pistol", 12}, {"", 0}});
+    arsenal.StartIndex = 1;  // the start then finds the empty slot chosen
     EXPECT_EQ(arsenal.CurrentWeapon(), nullptr) << "none before the first change";
     auto* animation = arsenal.GetComponent<Ostrel::Character::AnimationController>();
     ASSERT_NE(animation, nullptr);
@@ -91,7 +92,7 @@ TEST_F(ArsenalSlots, AChangeMakesTheSlotsWeaponInTheSocketAndDropsTheLastOne) {
     arsenal.ChangeWeapon(0, false);
     Gun* gun = GunOf(arsenal);
     ASSERT_NE(gun, nullptr);
-    engine::Transform* socket = arsenal.GetTransform().Find(Arsenal::kRightHandSocket);
+    engine::Transform* socket = arsenal.GetTransform().Find(Arsenal::kSocketRightHand);
     EXPECT_EQ(gun->GetTransform().Parent(), socket);
     EXPECT_EQ(gun->TableName(), "Pistol");
     EXPECT_EQ(gun->Owner(), arsenal.GetComponent<CharacterController>());
@@ -241,8 +242,36 @@ TEST_F(ArsenalSlots, AChangeWithoutSlotsDoesNothingAndSaysSo) {
     EXPECT_FALSE(arsenal.CurrentSlot(name, bullets));
 }
 
+TEST_F(ArsenalSlots, AStartingArsenalTakesItsStartSlotsWeaponInHand) {
+    struct Case {
+        const char* what;
+        std::vector<Equipment> slots;
+        int startIndex;
+        bool armed;
+        int chosen;
+    };
+    const std::vector<Case> cases = {
+        {"the first slot by default", {{"Pistol", 5}, {"", 0}}, 0, true, 0},
+        {"an authored start slot", {{"", 0}, {"Pistol", 5}}, 1, true, 1},
+        {"an empty start slot", {{"", 0}, {"Pistol", 5}}, 0, false, 0},
+        {"no slots: nothing, and quietly", {}, 0, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Arsenal& arsenal = MakeArmed(c.slots);
+        arsenal.StartIndex = c.startIndex;
+        LogCapture log;
+        Frames(1);
+        EXPECT_EQ(GunOf(arsenal) != nullptr, c.armed);
+        EXPECT_EQ(arsenal.ChosenSlot(), c.chosen);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+        world.DestroyImmediate(&arsenal.GetGameObject());
+    }
+}
+
 TEST_F(ArsenalSlots, OneFrameAfterARestoreTheRestoredSlotIsSelectedAgain) {
     Arsenal& arsenal = MakeArmed({{"", 0}, {"Pistol", 5}});
+    arsenal.StartIndex = 1;
     arsenal.ChangeWeapon(1, false);
     const Gun* before = GunOf(arsenal);
     ASSERT_NE(before, nullptr);

@@ -46,7 +46,7 @@ TEST_F(WeaponTemplates, TheCharacterTemplatesCarryArmedArsenalsWithARightHandSoc
         Gun* gun = GunOf(*arsenal);
         ASSERT_NE(gun, nullptr);
         EXPECT_EQ(gun->GetTransform().Parent(),
-                  object.GetTransform().Find(Arsenal::kRightHandSocket));
+                  object.GetTransform().Find(Arsenal::kSocketRightHand));
         engine::Ray ray;
         ASSERT_TRUE(gun->ShotRay(ray));
         const engine::Vector3 facing = object.GetTransform().Forward();

@@ -51,7 +51,7 @@ protected:
         object.GetTransform().SetPositionAndRotation(position,
                                                      engine::Quaternion::Euler(0, yaw, 0));
         if (socket) {
-            Make(Arsenal::kRightHandSocket, &object).GetTransform().SetLocalPosition(kSocket);
+            Make(Arsenal::kSocketRightHand, &object).GetTransform().SetLocalPosition(kSocket);
         }
         auto& arsenal = object.AddComponent<Arsenal>();
         arsenal.Equipment = std::move(slots);
