@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/navigation/NavAgentPaths.h"
 #include "engine/navigation/NavAgentState.h"
@@ -15,6 +16,17 @@ namespace {
 
 float NonNegative(float v) {
     return v > 0 && std::isfinite(v) ? v : 0.0f;
+}
+
+// A value with a NaN or an infinity would carry into the agent's position and
+// its transform; it is refused with a warning naming the agent's object.
+bool Refused(const NavMeshAgent& agent, const Vector3& value, const char* what) {
+    if (value.IsFinite()) {
+        return false;
+    }
+    Debug::LogWarningFormat("Navigation agent '{0}': a {1} that is not finite is ignored",
+                            agent.GetGameObject().Name(), what);
+    return true;
 }
 
 const NavMeshPath& EmptyPath() {
@@ -83,6 +95,9 @@ void NavMeshAgent::SetAreaMask(int mask) {
 }
 
 bool NavMeshAgent::SetDestination(const Vector3& target) {
+    if (Refused(*this, target, "destination")) {
+        return false;
+    }
     NavMeshData* mesh = MeshFor(*this);
     return mesh != nullptr && NavAgentPaths::RequestPath(*this, *mesh, target);
 }
@@ -128,6 +143,9 @@ Vector3 NavMeshAgent::Velocity() const {
 }
 
 void NavMeshAgent::SetVelocity(const Vector3& velocity) {
+    if (Refused(*this, velocity, "velocity")) {
+        return;
+    }
     state_->writtenVelocity = velocity;
     state_->steered = state_->velocityWritten = true;
 }
@@ -137,12 +155,18 @@ Vector3 NavMeshAgent::DesiredVelocity() const {
 }
 
 void NavMeshAgent::Move(const Vector3& offset) {
+    if (Refused(*this, offset, "move")) {
+        return;
+    }
     if (NavMeshData* mesh = MeshFor(*this)) {
         NavAgentPaths::MoveBy(*this, *mesh, offset);
     }
 }
 
 bool NavMeshAgent::Warp(const Vector3& position) {
+    if (Refused(*this, position, "warp position")) {
+        return false;
+    }
     if (!IsActiveAndEnabled()) {
         return false;
     }

@@ -107,7 +107,9 @@ public:
     // part, held to Speed() of each step), sliding along the mesh's edges, without avoidance
     // or the acceleration limit, whether or not it is stopped; a path it has is kept but not
     // followed. The velocity is kept until another is written (zero stands it still),
-    // SetDestination succeeds, or the agent is warped, disabled or leaves the mesh.
+    // SetDestination succeeds, or the agent is warped, disabled or leaves the mesh. A
+    // velocity, offset, destination or warp position that is not finite (NaN, infinity) is
+    // ignored here and in Move, SetDestination (false) and Warp (false), with a warning.
     void SetVelocity(const Vector3& velocity);
     // Along the path at the speed the agent wants, before avoidance (a steered agent: the
     // written velocity held to Speed()).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,30 @@ TEST_F(NavAgentControlTest, AWrittenVelocityIsHeldToTheSpeedSetEachFrame) {
         Frames(1);
         EXPECT_NEAR(PositionOf(agent).x - before, speed * kFrame, 1e-4f);
         EXPECT_NEAR(agent.Velocity().Magnitude(), speed, 1e-4f);
+    }
+}
+
+TEST_F(NavAgentControlTest, ValuesThatAreNotFiniteAreRefusedAndTheAgentKeepsItsWay) {
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    const Vector3 bad[] = {{nan, 0, 0}, {0, inf, 0}, {0, 0, -inf}};
+    NavMeshAgent& agent = MakeAgent({3, 0, 1.5f}, "Walker");
+    agent.SetSpeed(1.5f);
+    agent.SetVelocity({1.5f, 0, 0});
+    for (const Vector3& value : bad) {
+        SCOPED_TRACE(value.x);
+        LogCapture log;
+        const float before = PositionOf(agent).x;
+        agent.SetVelocity(value);
+        agent.Move(value);
+        EXPECT_FALSE(agent.SetDestination(value));
+        EXPECT_FALSE(agent.Warp(value));
+        EXPECT_EQ(log.Count(LogLevel::Warning), 4u);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "Navigation agent 'Walker': a velocity"));
+        Frames(1);
+        EXPECT_TRUE(PositionOf(agent).IsFinite());
+        EXPECT_NEAR(PositionOf(agent).x - before, 1.5f * kFrame, 1e-4f)
+            << "still walking at the velocity written before";
     }
 }
 
