@@ -65,9 +65,10 @@ public:
     // `QuestManager::LoadState`. Unfilled, nothing is applied.
     static constinit inline Seam<void()> LoadQuestState{
         "MissionsLink::LoadQuestState", "no mission state is applied", SeamNotice::WarnOnce};
-    // Queues a notification of the feed. No subsystem of this build fills it
-    // (the notification widget of the interface is the one to). Unfilled,
-    // the notification is dropped.
+    // Queues a notification of the feed. Filled by `NotificationWidget::Awake`
+    // (game/missions/notifications) with a function that forwards to the live
+    // widget and drops the notification while there is none. Unfilled, the
+    // notification is dropped.
     static constinit inline Seam<void(NotificationType, const std::string& message, float seconds)>
         AddNotification{"MissionsLink::AddNotification", "notifications are dropped"};
 
