@@ -75,7 +75,7 @@ const NotificationWidget::Notification* NotificationWidget::CurrentNotification(
 
 void NotificationWidget::Update() {
     if (showing_) {
-        remaining_ -= engine::Time::UnscaledDeltaTime();
+        remaining_ -= engine::Time::DeltaTime();
         if (remaining_ > 0.0f) {
             return;
         }

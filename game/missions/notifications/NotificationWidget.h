@@ -11,8 +11,9 @@
 
 // The level screen's notification feed: short messages posted by any part of
 // the game, shown one at a time in posting order through one text element,
-// each for its own number of seconds of unscaled time (so the feed runs on
-// while the game is paused). The type of a notification is shown as the
+// each for its own number of seconds of scaled game time (while the game is
+// paused or a blocking dialogue holds it, the shown one stays and the queue
+// waits). The type of a notification is shown as the
 // text's colour. One per level UI; it fills MissionsLink::AddNotification
 // when it is created, and the seam's calls reach whichever widget lives (a
 // notification posted while none does is dropped).
@@ -28,7 +29,7 @@ public:
     struct Notification {
         NotificationType type = NotificationType::Info;
         std::string message;
-        // Seconds of unscaled time it stays on screen once shown.
+        // Seconds of scaled game time it stays on screen once shown.
         float seconds = 0.0f;
     };
 
@@ -40,7 +41,7 @@ public:
     // still runs its queue, showing nothing.
     engine::Ref<engine::Text> message;
 
-    // Queues `text` for `seconds` of unscaled time, shown in the colour of
+    // Queues `text` for `seconds` of scaled game time, shown in the colour of
     // `type`. An empty text is ignored. Shown by the next frame's pump when
     // nothing else shows, otherwise after every notification posted before.
     void AddNotification(NotificationType type, const std::string& text, float seconds);

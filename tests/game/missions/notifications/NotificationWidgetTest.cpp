@@ -57,12 +57,13 @@ struct Post {
     float seconds;
 };
 
-TEST(NotificationFeed, ShowsOneAtATimeInPostingOrderEachForItsOwnUnscaledTime) {
+TEST(NotificationFeed, ShowsOneAtATimeInPostingOrderEachForItsOwnGameTime) {
     const struct Case {
         const char* name;
         float timeScale;
         std::vector<Post> posts;
         std::vector<std::string> shown;  // the text after each frame
+        std::size_t pending = 0;         // still queued at the end
     } cases[] = {
         {"an empty message is ignored and does not disturb the queue",
          1.0f,
@@ -80,10 +81,11 @@ TEST(NotificationFeed, ShowsOneAtATimeInPostingOrderEachForItsOwnUnscaledTime) {
          1.0f,
          {{3, Type::Info, "A", 0.5f}},
          {"-", "-", "-", "A", "A", "-"}},
-        {"time scale 0 does not stop them",
+        {"at time scale 0 the shown one stays and the queue waits",
          0.0f,
          {{0, Type::Info, "A", 0.5f}, {0, Type::Warning, "B", 0.25f}},
-         {"A", "A", "B", "-"}},
+         {"A", "A", "A", "A"},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +102,7 @@ TEST(NotificationFeed, ShowsOneAtATimeInPostingOrderEachForItsOwnUnscaledTime) {
             shown.push_back(feed.Frame());
         }
         EXPECT_EQ(shown, c.shown);
-        EXPECT_EQ(feed.widget->PendingCount(), 0u);
+        EXPECT_EQ(feed.widget->PendingCount(), c.pending);
     }
 }
 
