@@ -95,6 +95,36 @@ struct Fixture {
     engine::NavMeshData& Mesh() { return *Service().CurrentMesh(); }
 };
 
+// The obstacle-avoidance values our steering uses.
+inline dtObstacleAvoidanceParams AvoidanceParams() {
+    dtObstacleAvoidanceParams avoid{};
+    avoid.velBias = 0.4f;
+    avoid.weightDesVel = 2.0f;
+    avoid.weightCurVel = 0.75f;
+    avoid.weightSide = 0.75f;
+    avoid.weightToi = 2.5f;
+    avoid.horizTime = 2.5f;
+    avoid.gridSize = 33;
+    avoid.adaptiveDivs = 7;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 5;
+    return avoid;
+}
+
+// A crowd agent of `shape` that avoids others and shortens its way by sight,
+// as our agents do.
+inline dtCrowdAgentParams AgentParams(const AgentShape& shape) {
+    dtCrowdAgentParams params{};
+    params.radius = shape.radius;
+    params.height = shape.height;
+    params.maxAcceleration = kAcceleration;
+    params.maxSpeed = shape.speed;
+    params.collisionQueryRange = shape.radius * 12;
+    params.pathOptimizationRange = shape.radius * 30;
+    params.updateFlags = DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OBSTACLE_AVOIDANCE;
+    return params;
+}
+
 // Detour's crowd with the avoidance values our steering uses, moving `count`
 // agents of `shape` along the fixture's legs.
 class Crowd {
@@ -113,7 +143,7 @@ public:
     // Every agent back at the start of its leg, asking for its target; the
     // searches finish here, outside what is measured.
     void SendOff() {
-        const dtCrowdAgentParams params = AgentParams();
+        const dtCrowdAgentParams params = AgentParams(shape_);
         const float extents[3] = {engine::NavMesh::SnapHorizontal, engine::NavMesh::SnapVertical,
                                   engine::NavMesh::SnapHorizontal};
         for (std::size_t i = 0; i < ids_.size(); ++i) {
@@ -146,31 +176,6 @@ public:
     }
 
 private:
-    static dtObstacleAvoidanceParams AvoidanceParams() {
-        dtObstacleAvoidanceParams avoid{};
-        avoid.velBias = 0.4f;
-        avoid.weightDesVel = 2.0f;
-        avoid.weightCurVel = 0.75f;
-        avoid.weightSide = 0.75f;
-        avoid.weightToi = 2.5f;
-        avoid.horizTime = 2.5f;
-        avoid.gridSize = 33;
-        avoid.adaptiveDivs = 7;
-        avoid.adaptiveRings = 2;
-        avoid.adaptiveDepth = 5;
-        return avoid;
-    }
-    [[nodiscard]] dtCrowdAgentParams AgentParams() const {
-        dtCrowdAgentParams params{};
-        params.radius = shape_.radius;
-        params.height = shape_.height;
-        params.maxAcceleration = kAcceleration;
-        params.maxSpeed = shape_.speed;
-        params.collisionQueryRange = shape_.radius * 12;
-        params.pathOptimizationRange = shape_.radius * 30;
-        params.updateFlags = DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OBSTACLE_AVOIDANCE;
-        return params;
-    }
     [[nodiscard]] bool AllSearched() const {
         for (int id : ids_) {
             if (crowd_->getAgent(id)->targetState != DT_CROWDAGENT_TARGET_VALID) {

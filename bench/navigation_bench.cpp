@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/CrowdBench.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -190,26 +191,9 @@ void BM_AgentFrame_Detour(benchmark::State& state) {
     Fixture& f = Shared();
     dtCrowd* crowd = dtAllocCrowd();
     crowd->init(kAgents, 0.4f, &f.Mesh().DetourMesh());
-    dtObstacleAvoidanceParams avoid{};
-    avoid.velBias = 0.4f;
-    avoid.weightDesVel = 2.0f;
-    avoid.weightCurVel = 0.75f;
-    avoid.weightSide = 0.75f;
-    avoid.weightToi = 2.5f;
-    avoid.horizTime = 2.5f;
-    avoid.gridSize = 33;
-    avoid.adaptiveDivs = 7;
-    avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 5;
+    const dtObstacleAvoidanceParams avoid = crowd_bench::AvoidanceParams();
     crowd->setObstacleAvoidanceParams(0, &avoid);
-    dtCrowdAgentParams params{};
-    params.radius = 0.4f;
-    params.height = 2.0f;
-    params.maxAcceleration = 8.0f;
-    params.maxSpeed = 3.5f;
-    params.collisionQueryRange = params.radius * 12;
-    params.pathOptimizationRange = params.radius * 30;
-    params.updateFlags = DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OBSTACLE_AVOIDANCE;
+    const dtCrowdAgentParams params = crowd_bench::AgentParams({0.4f, 2.0f, 3.5f});
     const dtNavMeshQuery* query = crowd->getNavMeshQuery();
     const float extents[3] = {NavMesh::SnapHorizontal, NavMesh::SnapVertical,
                               NavMesh::SnapHorizontal};
