@@ -6,18 +6,14 @@
 // controller and the right-hand socket child that carries the weapon object.
 // The weapon table is the demo content's, whose "Pistol" row makes a gun.
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/GameObject.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
 #include "engine/core/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/scene/SceneManager.h"
 #include "game/framework/config/ConfigWeapons.h"
 #include "game/weapons/firearms/Arsenal.h"
 #include "game/weapons/firearms/Gun.h"
@@ -68,20 +64,10 @@ protected:
         return wall;
     }
 
-    // The layers the templates and the gun's mask name, as the content
-    // names them (the host registers them from the content's build file).
-    static void NameContentLayers() {
-        std::ifstream file(std::filesystem::path(STEALTH_CONTENT_DIR) / "build.json");
-        const nlohmann::json build = nlohmann::json::parse(file, nullptr, false);
-        if (build.is_discarded() || !build.contains("layers")) {
-            ADD_FAILURE() << "the content's build.json names no layers";
-            return;
-        }
-        for (const auto& [index, name] : build["layers"].items()) {
-            if (engine::Layers::NameToLayer(name.get<std::string>()) < 0) {
-                engine::Layers::Register(std::stoi(index), name.get<std::string>());
-            }
-        }
+    // The layers the templates and the gun's mask name, registered from the
+    // content's build list as the host does.
+    void NameContentLayers() {
+        ASSERT_TRUE(engine::SceneManager::Of(world).LoadBuildList(STEALTH_CONTENT_DIR));
     }
 
     [[nodiscard]] static Gun* GunOf(Arsenal& arsenal) {
