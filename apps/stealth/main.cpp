@@ -24,6 +24,7 @@
 #include "engine/platform/Localization.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/StandardServices.h"
+#include "game/characters/character/CharacterController.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/progress/Statistics.h"
 
@@ -120,6 +121,19 @@ int RunWindowed(stealth::WindowHost& window, engine::World& world, const Command
     return code;
 }
 
+// Where the local player stands at the end of a run, for tests that replay
+// input: "stealth: local player at X Y Z" in metres, or that there is none.
+void PrintLocalPlayer() {
+    const Ostrel::CharacterController* player = Ostrel::CharacterController::LocalPlayer();
+    if (player == nullptr) {
+        std::printf("stealth: no local player\n");
+        return;
+    }
+    const engine::Vector3 at = player->GetTransform().Position();
+    std::printf("stealth: local player at %.3f %.3f %.3f\n", static_cast<double>(at.x),
+                static_cast<double>(at.y), static_cast<double>(at.z));
+}
+
 int RunHeadless(engine::World& world, const CommandLine& options,
                 const stealth::FlowReport& report) {
     stealth::FlowDriver driver(options.flow);
@@ -130,6 +144,7 @@ int RunHeadless(engine::World& world, const CommandLine& options,
         driver.AfterFrame(world);
         engine::Debug::EndFrame();
     }
+    PrintLocalPlayer();
     world.SendApplicationQuit();
     engine::Debug::FlushRepeats();
     report.Print(stdout);
