@@ -11,6 +11,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/render/Shader.h"
 #include "game/characters/character/IGuardKind.h"
+#include "game/characters/interaction/InteractionController.h"
 #include "game/framework/core/Utils.h"
 #include "game/world/visibility/VisionManager.h"
 
@@ -91,6 +92,7 @@ void CharacterController::FindCompanions() {
     animation_ = RefTo(object.GetComponent<Character::AnimationController>());
     visible_ = RefTo(object.GetComponent<VisibleObject>());
     inventory_ = RefTo(object.GetComponent<Character::Inventory>());
+    interaction_ = RefTo(object.GetComponent<Character::Interaction::InteractionController>());
     personalContainer_ = RefTo(object.GetComponent<Environment::BaseContainer>());
 }
 

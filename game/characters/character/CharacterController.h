@@ -28,12 +28,17 @@
 #include "game/framework/save/SerializationGate.h"
 #include "game/world/environment/BaseContainer.h"
 #include "game/world/environment/IContainerOwner.h"
+#include "game/world/environment/IInteractable.h"
 #include "game/world/environment/IWearable.h"
 #include "game/world/visibility/VisibleObject.h"
 
 namespace Ostrel {
 
 class IGuardKind;
+
+namespace Character::Interaction {
+class InteractionController;
+}
 
 // The one actor component of every human character: the player's (its
 // object tagged "Player") and every guard's and civilian's ("AI"). It holds
@@ -64,6 +69,7 @@ class CharacterController final : public engine::Behaviour,
                                   public Environment::IWearable,
                                   public Environment::IContainerOwner,
                                   public Environment::IContainerCharacter,
+                                  public Character::Interaction::IInteractable,
                                   public GameSave::ISaved,
                                   public ScoreManager::IRecognizable,
                                   public IAudioCharacter,
@@ -135,6 +141,7 @@ public:
     [[nodiscard]] Character::ColliderController* GetColliderController() const;
     [[nodiscard]] VisibleObject* GetVisibleObject() const;
     [[nodiscard]] Character::Inventory* GetInventory() const;
+    [[nodiscard]] Character::Interaction::InteractionController* GetInteractionController() const;
     [[nodiscard]] SerializationGate* mySGate() const;
     [[nodiscard]] Environment::BaseContainer* Container() const;
     [[nodiscard]] Environment::BaseContainer* PersonalContainer() const;
@@ -235,6 +242,9 @@ public:
     void ChangeWeapon();
     // Neither knocked out nor in a container, and silent kills allowed.
     [[nodiscard]] bool CanPerformSilentKill() const;
+    // Kills the interaction controller's HitTarget silently: false without
+    // a target (or without an interaction controller), else as below.
+    bool SilentKill();
     // Kills `victim` silently with the paired choreography: false when
     // CanPerformSilentKill is false; true otherwise, also when a kill of this
     // character already runs (the request is then absorbed).
@@ -267,8 +277,24 @@ public:
     [[nodiscard]] bool IsZombie() const override;
     [[nodiscard]] engine::Vector3 PlayerPosition() const override;
     [[nodiscard]] bool IsInMoveState() const override;
-    // No interaction is held by this character yet: nothing to end.
-    void InteractEnd() override {}
+    // The interaction action pressed: forwarded to the interaction
+    // controller only while CanInteract is set and the character is not
+    // knocked out; nothing without a controller.
+    void InteractStart();
+    // The interaction action released (or a pause, a briefing, the
+    // see-through view): always forwarded to the interaction controller.
+    void InteractEnd() override;
+
+    // ---- as an interactive object: a body that can be picked up ----
+    [[nodiscard]] Character::Interaction::InteractableType InteratableType() const override {
+        return Character::Interaction::InteractableType::Enemy;
+    }
+    // The selection marker on this object: yellow for a knocked-out body,
+    // red otherwise; nothing without a marker.
+    void ShowSelection() override;
+    void HideSelection() override;
+    // Interactable, not in a container, and knocked out (or dead).
+    [[nodiscard]] bool GetAvailability() const override;
 
     [[nodiscard]] engine::UpdatePhases Phases() const override {
         return engine::UpdatePhases::Update;
@@ -308,6 +334,7 @@ private:
     engine::Ref<Character::ColliderController> collider_;
     engine::Ref<VisibleObject> visible_;
     engine::Ref<Character::Inventory> inventory_;
+    engine::Ref<Character::Interaction::InteractionController> interaction_;
     engine::Ref<SerializationGate> gate_;
     engine::Ref<Environment::BaseContainer> container_;
     engine::Ref<Environment::BaseContainer> personalContainer_;
