@@ -105,7 +105,11 @@ void ControlManager::OnWeaponToggle() {
     }
 }
 
-void ControlManager::OnInteractStart() {}
+void ControlManager::OnInteractStart() {
+    if (Ostrel::CharacterController* player = Player()) {
+        player->InteractStart();
+    }
+}
 
 void ControlManager::OnInteractEnd() {
     if (Ostrel::CharacterController* player = Player()) {
@@ -133,6 +137,8 @@ void ControlManager::OnHit() {
     if (player == nullptr || player->Stunned || player->Container() != nullptr) {
         return;
     }
+    // Battle mode ends whether or not a kill was possible.
+    (void)player->SilentKill();
     player->StopBattleMode(false);
 }
 
