@@ -62,14 +62,16 @@ ControlManager& ControlsFixture::StartManager(const std::vector<std::string>& te
     return manager;
 }
 
-CharacterController& ControlsFixture::MakePlayer() {
+CharacterController& ControlsFixture::MakePlayer(bool armed) {
     CharacterController& player =
         MakeCharacter({.name = "Player", .tag = "Player", .guard = false, .focusArm = true});
-    auto& arsenal = player.GetGameObject().AddComponent<character_test::FakeArsenal>();
-    arsenal.slots.push_back({"Pistol", 10, std::make_shared<character_test::FakeWeapon>()});
-    arsenal.current = 0;
     engine::Transform* arm = player.CameraFocusArm();
     Make("CameraFocusPoint", &arm->GetGameObject()).AddComponent<character_test::FakeFocusPoint>();
+    if (armed) {
+        auto& arsenal = player.GetGameObject().AddComponent<character_test::FakeArsenal>();
+        arsenal.slots.push_back({"Pistol", 10, std::make_shared<character_test::FakeWeapon>()});
+        arsenal.current = 0;
+    }
     return player;
 }
 
@@ -86,6 +88,21 @@ void ControlsFixture::SetToggleRun(bool on) {
 void ControlsFixture::SetAutoConnect(bool on) {
     GameSettings::Settings().AllowJoystickAutoConnect.SetValue(on);
     GameSettings::Settings().AllowJoystickAutoConnect.Apply();
+}
+
+}  // namespace controls_test
+
+namespace controls_test {
+
+engine::Camera& ControlsFixture::MakeCamera(const engine::Vector3& position,
+                                            const engine::Vector3& euler) {
+    engine::GameObject& object = Make("Main Camera");
+    object.SetTag("MainCamera");
+    object.GetTransform().SetPosition(position);
+    object.GetTransform().SetRotation(engine::Quaternion::Euler(euler));
+    engine::Camera& camera = object.AddComponent<engine::Camera>();
+    camera.SetFieldOfView(50);
+    return camera;
 }
 
 }  // namespace controls_test

@@ -16,6 +16,7 @@
 
 #include "engine/input/InputMap.h"
 #include "engine/input/InputPlayer.h"
+#include "engine/render/Camera.h"
 #include "game/characters/controls/ControlManager.h"
 #include "game/characters/controls/ControlModeConfig.h"
 #include "game/characters/controls/JoystickConnectManager.h"
@@ -37,8 +38,10 @@ protected:
     // The manager, made on a new object from a configuration that lists
     // `templates` (resource paths), all enabled on desktop.
     ControlManager& StartManager(const std::vector<std::string>& templates);
-    // The armed local player (one pistol slot, chosen).
-    CharacterController& MakePlayer();
+    // The local player, armed (one pistol slot, chosen) unless `armed` is false.
+    CharacterController& MakePlayer(bool armed = true);
+    // A main camera at `position`, turned by `euler` degrees, as the levels'.
+    engine::Camera& MakeCamera(const engine::Vector3& position, const engine::Vector3& euler);
     // The source of type T among the active sources; null when none is.
     template <class T>
     [[nodiscard]] static T* Source() {
