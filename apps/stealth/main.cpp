@@ -129,7 +129,8 @@ void PrintLocalPlayer() {
         std::printf("stealth: no local player\n");
         return;
     }
-    const engine::Vector3 at = player->GetTransform().Position();
+    // + 0 turns a negative zero into a zero, so that equal places print alike.
+    const engine::Vector3 at = player->GetTransform().Position() + engine::Vector3::Zero();
     std::printf("stealth: local player at %.3f %.3f %.3f\n", static_cast<double>(at.x),
                 static_cast<double>(at.y), static_cast<double>(at.z));
 }
