@@ -109,18 +109,6 @@ bool StartGame(engine::World& world, const CommandLine& options,
     return true;
 }
 
-int RunWindowed(stealth::WindowHost& window, engine::World& world, const CommandLine& options) {
-    stealth::WindowHost::RunOptions run;
-    if (options.framesGiven || !options.screenshot.empty()) {
-        run.frames = options.frames;
-    }
-    run.screenshot = options.screenshot;
-    run.record = options.record;
-    const int code = window.Run(world, run);
-    world.SendApplicationQuit();
-    return code;
-}
-
 // Where the local player stands at the end of a run, for tests that replay
 // input: "stealth: local player at X Y Z" in metres, or that there is none.
 void PrintLocalPlayer() {
@@ -133,6 +121,19 @@ void PrintLocalPlayer() {
     const engine::Vector3 at = player->GetTransform().Position() + engine::Vector3::Zero();
     std::printf("stealth: local player at %.3f %.3f %.3f\n", static_cast<double>(at.x),
                 static_cast<double>(at.y), static_cast<double>(at.z));
+}
+
+int RunWindowed(stealth::WindowHost& window, engine::World& world, const CommandLine& options) {
+    stealth::WindowHost::RunOptions run;
+    if (options.framesGiven || !options.screenshot.empty()) {
+        run.frames = options.frames;
+    }
+    run.screenshot = options.screenshot;
+    run.record = options.record;
+    const int code = window.Run(world, run);
+    PrintLocalPlayer();
+    world.SendApplicationQuit();
+    return code;
 }
 
 int RunHeadless(engine::World& world, const CommandLine& options,
