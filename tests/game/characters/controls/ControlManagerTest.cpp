@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "game/characters/controls/WSADmovement.h"
 #include "tests/game/characters/controls/ControlsFixture.h"
@@ -208,6 +210,35 @@ TEST_F(Controls, TwoSourcesInOneFrameBothReachThePlayer) {
     Frames(1);
     EXPECT_EQ(arsenal.calls, (std::vector<std::string>{"Next(false,false)", "Next(false,false)"}))
         << "each source's weapon toggle turns to the next slot";
+}
+
+}  // namespace
+}  // namespace controls_test
+
+namespace controls_test {
+namespace {
+
+TEST(ControlContent, TheDemoGivesTheDesktopSourcesOnADesktopAndTheGamepadOnAPhone) {
+    const test_support::ScopedResourcesRoot root(std::filesystem::path(STEALTH_CONTENT_DIR) /
+                                                 "resources");
+    engine::Resources::ClearCache();
+    Ostrel::DB::ControlModeConfig::ResetForTests();
+    const auto config = Ostrel::DB::ControlModeConfig::GetResource();
+    ASSERT_NE(config, nullptr);
+    const auto paths = [&](bool mobile) {
+        std::vector<std::string> out;
+        for (const auto& control : config->ActiveControls(mobile)) {
+            out.push_back(control->Path());
+        }
+        return out;
+    };
+    EXPECT_EQ(paths(false), (std::vector<std::string>{
+                                "Controls/WSADmovement", "Controls/DesktopMouseController",
+                                "Controls/InteractionStarter", "Controls/DesktopWeaponChanger",
+                                "Controls/DesktopJoystickController"}));
+    EXPECT_EQ(paths(true), (std::vector<std::string>{"Controls/DesktopJoystickController"}));
+    Ostrel::DB::ControlModeConfig::ResetForTests();
+    engine::Resources::ClearCache();
 }
 
 }  // namespace
