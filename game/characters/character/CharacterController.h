@@ -216,11 +216,13 @@ public:
     // The speed factor of steering: the carry, aiming and walking
     // multipliers of the states the character is in, multiplied.
     [[nodiscard]] float SteeringFactor(bool WalkMode) const;
-    // Steers along a 2D input direction, its x to the world's x and its y to
-    // the world's z. Knocked out: ignored; inside a container: stops.
+    // Steers along a 2D input direction in screen axes, turned onto the
+    // ground by the follow camera's fixed axes (CameraArm::ScreenToGround).
+    // Knocked out: ignored; inside a container: stops.
     void MoveToDirection(const engine::Vector2& direction, bool WalkMode);
-    // Aims along a 2D direction (x to world x, y to world z) in battle mode,
-    // neither knocked out nor in a container; the focus arm follows the look.
+    // Aims along a 2D screen direction (aimDir x and y), turned onto the
+    // ground by the follow camera's current axes, in battle mode, neither
+    // knocked out nor in a container; the focus arm follows the look.
     void UpdateAim(const engine::Vector3& aimDir, bool autoAim);
     // Looks at the point on the horizontal plane; ignored while knocked out.
     void SetLookLocation(const engine::Vector3& target);
@@ -235,8 +237,9 @@ public:
     // away from it; a new swing stops the running one. Others: nothing.
     void SwitchBattleMode(bool value);
     // One shot of the current weapon with FireSpread, only in battle mode with
-    // the weapon fully raised (aiming blend exactly 1) and the animator in
-    // "Move"; a shot plays the firing animation.
+    // the weapon fully raised (aiming blend exactly 1), the animator in
+    // "Move" and, for the local player, the see-through view off; a shot
+    // plays the firing animation.
     void Fire();
     // The next weapon slot in order, wrapping, with or without ammunition.
     void ChangeWeapon();

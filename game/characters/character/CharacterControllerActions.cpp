@@ -8,7 +8,9 @@
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/math/Mathf.h"
+#include "game/characters/camera/CameraArm.h"
 #include "game/characters/character/CharacterController.h"
+#include "game/characters/interaction/HologramView.h"
 
 namespace Ostrel {
 
@@ -40,7 +42,7 @@ void CharacterController::MoveToDirection(const engine::Vector2& direction, bool
         return;
     }
     if (Character::MovementController* movement = movement_.Get()) {
-        movement->MoveToDirection(engine::Vector3(direction.x, 0.0f, direction.y), factor);
+        movement->MoveToDirection(CameraArm::ScreenToGround(direction, false), factor);
     }
 }
 
@@ -52,7 +54,7 @@ void CharacterController::UpdateAim(const engine::Vector3& aimDir, bool autoAim)
     if (movement == nullptr) {
         return;
     }
-    movement->SetLookDirection(engine::Vector3(aimDir.x, 0.0f, aimDir.y), autoAim);
+    movement->SetLookDirection(CameraArm::ScreenToGround({aimDir.x, aimDir.y}, true), autoAim);
     _CameraFocusArmDirection = movement->RealLookDirection;
 }
 
@@ -167,7 +169,8 @@ engine::Routine CharacterController::SwingCameraFocus(float initial, float targe
 // ---- weapons ----
 
 void CharacterController::Fire() {
-    if (Stunned || !BattleModeOn) {
+    if (Stunned || !BattleModeOn ||
+        (IsLocalPlayer() && Character::Interaction::HologramView::On())) {
         return;
     }
     Character::AnimationController* animation = animation_.Get();

@@ -1,9 +1,10 @@
 #include "game/characters/controls/ControlSpace.h"
 
+#include "game/characters/camera/CameraArm.h"
 #include "game/framework/config/GameSettings.h"
 
 engine::Vector3 ControlSpace::Screen2WorldVector(const engine::Vector2& screen) {
-    return {screen.x, 0.0f, screen.y};
+    return CameraArm::ScreenToGround(screen, false);
 }
 
 float ControlSpace::AimSensitivity() {

@@ -9,9 +9,9 @@ public:
     ControlSpace() = delete;
 
     // A direction in screen axes (x right, y up) as a world direction on the
-    // floor, of the same length. The levels' camera looks along +z, so screen
-    // x is world x and screen y is world z; the follow camera will give its
-    // own conversion here.
+    // floor, of the same length: the follow camera's conversion along its
+    // fixed game axes (CameraArm::ScreenToGround; without a follow camera,
+    // screen x is world x and screen y is world z).
     [[nodiscard]] static engine::Vector3 Screen2WorldVector(const engine::Vector2& screen);
     // The aiming speed of the mouse and the aim stick, per second: 5 + 20 x
     // the setting Sensitivity (0..1 gives 5..25).

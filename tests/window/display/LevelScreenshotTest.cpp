@@ -1,6 +1,7 @@
 // Checks the picture the program itself wrote of the demo's first level
 // (the test run makes it with --scene Level_01 and names it in
-// STEALTH_LEVEL_SCREENSHOT): the player's and the guard's templates drawn in
+// STEALTH_LEVEL_SCREENSHOT), seen by the level's follow camera resting over
+// the player: the player's and the guard's templates drawn in
 // their own colours where they stand, and the floor around them. A template
 // that lost its body, or took the other's colour, shows here.
 #include <gtest/gtest.h>
@@ -10,7 +11,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "apps/stealth/window/PngFile.h"
 #include "engine/assets/Resources.h"
@@ -96,6 +100,39 @@ int Count(const RgbaImage& image, const ScreenBox& box, const Color& albedo, flo
     return n;
 }
 
+// The level's follow-camera arm as authored on its main camera (null when
+// the level has none).
+nlohmann::json AuthoredArm(const std::filesystem::path& level) {
+    std::ifstream in(level);
+    const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+    if (!scene.is_object()) {
+        return nullptr;
+    }
+    for (const auto& object : scene.value("objects", nlohmann::json::array())) {
+        for (const auto& component : object.value("components", nlohmann::json::array())) {
+            if (component.value("type", "") == "CameraArm") {
+                return component.value("fields", nlohmann::json::object());
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Where the follow camera rests over a still target at `target`: its arm's
+// height (x 0.8) above it and its length (x 0.7) back along the arm's yaw,
+// looking at the target's foot point on the floor.
+void PlaceAsTheArmRests(engine::Camera& camera, const nlohmann::json& arm, const Vector3& target) {
+    const float distance = arm.value("_Distance", 1.5f) * 0.7f;
+    const float height = arm.value("_Height", 4.25f) * 0.8f;
+    const Vector3 back =
+        engine::Quaternion::AngleAxis(arm.value("RotationOffset", 225.0f), Vector3::Up()) *
+        Vector3::Forward();
+    const Vector3 position = target + Vector3::Up() * height - back * distance;
+    const Vector3 look = Vector3(target.x, 0, target.z) - position;
+    camera.GetTransform().SetPositionAndRotation(
+        position, engine::Quaternion::LookRotation(look.Normalized()));
+}
+
 Color MaterialColor(const char* path) {
     const auto material = engine::Resources::Load<engine::Material>(path);
     EXPECT_NE(material, nullptr) << path;
@@ -126,12 +163,17 @@ TEST(LevelScreenshot, TheFirstLevelShowsItsPlayerItsGuardAndItsFloor) {
         ASSERT_NE(scenes.LoadScene("Level_01"), nullptr);
         world.Step(1.0f / 30.0f);
     }
-    const engine::Camera* camera = engine::Camera::Main();
+    engine::Camera* camera = engine::Camera::Main();
     ASSERT_NE(camera, nullptr);
     const engine::GameObject* player = world.Find("Player");
     const engine::GameObject* guard = world.Find("Guard");
     ASSERT_NE(player, nullptr);
     ASSERT_NE(guard, nullptr);
+    // The level's camera follows the player: by the picture's frame it rests
+    // on its arm over the player, who has not moved.
+    const nlohmann::json arm = AuthoredArm(content / "scenes" / "Level_01.json");
+    ASSERT_TRUE(arm.is_object()) << "Level_01's main camera has a follow-camera arm";
+    PlaceAsTheArmRests(*camera, arm, player->GetTransform().Position());
 
     const Color playerColor = MaterialColor("Materials/Player");
     const Color guardColor = MaterialColor("Materials/Guard");
