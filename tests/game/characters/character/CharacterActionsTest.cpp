@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/characters/interaction/HologramView.h"
 #include "tests/game/characters/character/ActionTestSupport.h"
 #include "tests/game/characters/character/CharacterTestSupport.h"
 
@@ -201,9 +202,24 @@ TEST_F(CharacterActions, FireWaitsForTheFullyRaisedWeaponInTheMoveState) {
         float afterStart;  // seconds between StartBattleMode and Fire
         bool stunned;
         bool shoots;
+        bool seeThrough = false;  // the see-through view is on
     };
     const std::vector<Case> cases = {
         {"fully raised", {}, true, 0.25f + 2 * kFrame, false, true},
+        {"the local player in the see-through view",
+         {.tag = "Player", .guard = false},
+         true,
+         0.25f + 2 * kFrame,
+         false,
+         false,
+         true},
+        {"a guard while the player's see-through view is on",
+         {},
+         true,
+         0.25f + 2 * kFrame,
+         false,
+         true,
+         true},
         {"right after the start", {}, true, 0.0f, false, false},
         {"a frame before the blend ends", {}, true, 0.25f - kFrame, false, false},
         {"not in battle mode", {}, false, 0.5f, false, false},
@@ -225,7 +241,9 @@ TEST_F(CharacterActions, FireWaitsForTheFullyRaisedWeaponInTheMoveState) {
         if (c.stunned) {
             guard.Stun(nullptr, 60);
         }
+        Ostrel::Character::Interaction::HologramView::SetOn(c.seeThrough);
         guard.Fire();
+        Ostrel::Character::Interaction::HologramView::SetOn(false);
         const std::vector<float>& shots = ArsenalOf(guard).slots[0].weapon->shots;
         EXPECT_EQ(shots, c.shoots ? std::vector<float>{0.2f} : std::vector<float>{});
     }
