@@ -6,6 +6,7 @@
 #include "game/characters/controls/ControlSpace.h"
 #include "game/characters/controls/JoystickConnectManager.h"
 #include "game/characters/controls/JoystickInput.h"
+#include "game/characters/hologram/HologramManager.h"
 
 namespace {
 
@@ -50,6 +51,14 @@ void DesktopJoystickController::Update() {
             player->StartBattleMode(true);
         } else {
             player->StopBattleMode(false);
+        }
+    }
+    if (HologramManager* hologram = HologramManager::Instance()) {
+        if (JoystickInput::HolomodeOn()) {
+            hologram->StartHologram();
+        }
+        if (JoystickInput::HolomodeOff()) {
+            hologram->StopHologram();
         }
     }
     if (ControlManager* manager = ControlManager::Instance()) {

@@ -6,7 +6,8 @@
 // the move stick walks (running while "Run" is held), "Interact" held
 // interacts, "Shoot" held fires in battle mode and "Kill" held hits, every
 // frame. The aim stick past kAimThreshold aims (with aim assistance) and
-// enters battle mode at once; below it battle mode ends. The throw offset
+// enters battle mode at once; below it battle mode ends. "Holomode" pressed
+// starts the see-through view, released stops it. The throw offset
 // is 3 m times the aim stick's deflection (at most 1), on the floor.
 class DesktopJoystickController final : public AbstractControl {
 public:
