@@ -1,0 +1,153 @@
+// The real Level_01: its terminal holds its door shut from the start; the
+// player walks up to the terminal, which is selected with its marker shown,
+// uses it, and the door opens with the notification on screen. The locker
+// and the door are offered the same way.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/navigation/NavMeshObstacle.h"
+#include "engine/platform/Localization.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/StandardServices.h"
+#include "engine/ui/Text.h"
+#include "game/characters/character/CharacterController.h"
+#include "game/characters/character/MovementController.h"
+#include "game/characters/interaction/InteractionController.h"
+#include "game/characters/interaction/Terminal.h"
+#include "game/framework/app/ApplicationManager.h"
+#include "game/framework/save/SaveManager.h"
+#include "game/missions/notifications/NotificationWidget.h"
+#include "game/ui/markers/SelectedMarker.h"
+#include "game/world/environment/doors/DoorBase.h"
+#include "tests/support/ScopedSetting.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using engine::Vector3;
+using Ostrel::CharacterController;
+using Ostrel::Character::Interaction::Terminal;
+using Ostrel::Environment::Doors::DoorBase;
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+class InteractionLevel : public ::testing::Test {
+protected:
+    InteractionLevel() {
+        ApplicationManager::ResetForTests();
+        Ostrel::GameSave::SaveManager::ResetForTests();
+        engine::InstallStandardServices(world);
+        scenes = &engine::SceneManager::Of(world);
+    }
+    ~InteractionLevel() override {
+        ApplicationManager::ResetForTests();
+        Ostrel::GameSave::SaveManager::ResetForTests();
+    }
+    void SetUp() override {
+        (void)engine::Localization::SetLanguage("en");
+        ASSERT_TRUE(scenes->LoadBuildList(STEALTH_CONTENT_DIR));
+        ASSERT_NE(scenes->LoadScene("Level_01"), nullptr);
+        world.Step(kFrame);
+        player = CharacterController::LocalPlayer();
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(player->GetInteractionController(), nullptr) << "the template carries one";
+    }
+
+    // Steers the player towards `target` until it stands within `reach`
+    // metres of it (on the ground plane); false after 10 s.
+    bool WalkTo(const Vector3& target, float reach) {
+        for (int i = 0; i < 300; ++i) {
+            Vector3 to = target - player->GetTransform().Position();
+            to.y = 0;
+            if (to.Magnitude() <= reach) {
+                player->GetMovementController()->StopMoving();
+                world.RunFrames(15, kFrame);
+                return true;
+            }
+            player->MoveToDirection({to.x, to.z}, false);
+            world.Step(kFrame);
+        }
+        const Vector3 at = player->GetTransform().Position();
+        ADD_FAILURE() << "stopped at " << at.x << ", " << at.z << " for " << target.x << ", "
+                      << target.z;
+        return false;
+    }
+    [[nodiscard]] std::string Selected() const {
+        const auto* selected = dynamic_cast<const engine::Component*>(
+            player->GetInteractionController()->SelectedObject());
+        return selected != nullptr ? selected->GetGameObject().Name() : "";
+    }
+
+    const test_support::ScopedResourcesRoot resources_{std::filesystem::path(STEALTH_CONTENT_DIR) /
+                                                       "resources"};
+    const test_support::ScopedLocalizationFolder tables_{STEALTH_CONTENT_DIR};
+    test_support::TempFolder data_;
+    const test_support::ScopedPersistentDataPath dataPath_{data_.Path().string()};
+    engine::World world;
+    engine::SceneManager* scenes = nullptr;
+    CharacterController* player = nullptr;
+};
+
+TEST_F(InteractionLevel, TheTerminalOpensItsDoorWithTheNoticeOnScreen) {
+    engine::GameObject* terminalObject = world.Find("Terminal");
+    engine::GameObject* doorObject = world.Find("Door");
+    ASSERT_NE(terminalObject, nullptr);
+    ASSERT_NE(doorObject, nullptr);
+    auto* terminal = terminalObject->GetComponent<Terminal>();
+    auto* door = doorObject->GetComponent<DoorBase>();
+    ASSERT_NE(terminal, nullptr);
+    ASSERT_NE(door, nullptr);
+    EXPECT_TRUE(terminal->On);
+    EXPECT_FALSE(door->Open);
+    EXPECT_TRUE(door->TerminalLock) << "held shut by its terminal from the start";
+    EXPECT_TRUE(doorObject->GetComponent<engine::NavMeshObstacle>()->Carving());
+
+    ASSERT_TRUE(WalkTo(terminalObject->GetTransform().Position(), 0.9f));
+    ASSERT_EQ(Selected(), "Terminal");
+    const auto* marker = terminalObject->GetComponent<SelectedMarker>();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->IsSelected());
+    ASSERT_NE(marker->Disc(), nullptr);
+    EXPECT_TRUE(marker->Disc()->ActiveInHierarchy()) << "the disc is drawn in the window";
+    EXPECT_EQ(marker->Colour(), terminal->InteractionColor);
+
+    player->InteractStart();
+    player->InteractEnd();
+    world.RunFrames(2, kFrame);
+    EXPECT_FALSE(terminal->On);
+    EXPECT_TRUE(door->Open);
+    EXPECT_FALSE(door->TerminalLock);
+    EXPECT_FALSE(marker->IsSelected()) << "a used terminal is no longer offered";
+    NotificationWidget* widget = NotificationWidget::Instance();
+    ASSERT_NE(widget, nullptr);
+    ASSERT_NE(widget->message.Get(), nullptr);
+    EXPECT_EQ(widget->message->GetText(), "Opened<color=#33D8FFFF> 1 door </color>");
+}
+
+TEST_F(InteractionLevel, TheLockerIsOfferedInFrontAndTheActionHidesThePlayer) {
+    engine::GameObject* locker = world.Find("Locker");
+    ASSERT_NE(locker, nullptr);
+    const engine::Transform* enter = locker->GetTransform().Find("Enter");
+    ASSERT_NE(enter, nullptr);
+    // Round the locker's south-east corner to the side it opens on.
+    ASSERT_TRUE(WalkTo({6.3f, 0, -7.3f}, 0.25f));
+    ASSERT_TRUE(WalkTo(enter->Position(), 0.25f));
+    // Face the locker.
+    player->SetLookLocation(locker->GetTransform().Position());
+    world.RunFrames(20, kFrame);
+    ASSERT_EQ(Selected(), "Locker");
+    player->InteractStart();
+    world.RunFrames(2, kFrame);
+    EXPECT_NE(player->Container(), nullptr);
+    EXPECT_EQ(Selected(), "Locker") << "hidden, the only way is out";
+    player->InteractStart();
+    world.RunFrames(2, kFrame);
+    EXPECT_EQ(player->Container(), nullptr);
+}
+
+}  // namespace
