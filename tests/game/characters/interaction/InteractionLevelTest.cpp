@@ -7,11 +7,15 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/platform/Localization.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/StandardServices.h"
 #include "engine/ui/Text.h"
@@ -113,7 +117,17 @@ TEST_F(InteractionLevel, TheTerminalOpensItsDoorWithTheNoticeOnScreen) {
     ASSERT_NE(marker, nullptr);
     EXPECT_TRUE(marker->IsSelected());
     ASSERT_NE(marker->Disc(), nullptr);
-    EXPECT_TRUE(marker->Disc()->ActiveInHierarchy()) << "the disc is drawn in the window";
+    const engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    const auto* disc = marker->Disc()->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(disc, nullptr);
+    EXPECT_TRUE(camera->Draws(*disc)) << "the level's camera draws the disc in the window";
+    // The holographic lines are for the see-through view's camera alone.
+    ASSERT_NE(terminal->TerminalLines(), nullptr);
+    std::vector<engine::LineRenderer*> lines;
+    terminal->TerminalLines()->GetComponentsInChildren(lines);
+    ASSERT_EQ(lines.size(), 1u) << "one line, to the door";
+    EXPECT_FALSE(camera->Draws(*lines[0]));
     EXPECT_EQ(marker->Colour(), terminal->InteractionColor);
 
     player->InteractStart();
