@@ -15,8 +15,11 @@
 #include "engine/platform/Localization.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/serialization/BinaryReader.h"
+#include "engine/serialization/BinaryWriter.h"
 #include "engine/services/StandardServices.h"
 #include "engine/ui/Text.h"
 #include "game/characters/character/CharacterController.h"
@@ -24,6 +27,7 @@
 #include "game/characters/interaction/InteractionController.h"
 #include "game/characters/interaction/Terminal.h"
 #include "game/framework/app/ApplicationManager.h"
+#include "game/framework/app/MissionsLink.h"
 #include "game/framework/save/SaveManager.h"
 #include "game/missions/notifications/NotificationWidget.h"
 #include "game/ui/markers/SelectedMarker.h"
@@ -162,6 +166,79 @@ TEST_F(InteractionLevel, TheLockerIsOfferedInFrontAndTheActionHidesThePlayer) {
     player->InteractStart();
     world.RunFrames(2, kFrame);
     EXPECT_EQ(player->Container(), nullptr);
+}
+
+// The real level through a checkpoint: a used terminal comes back used, its
+// door open and its lines dim, with no second notice.
+struct Level01 {
+    Level01() {
+        engine::InstallStandardServices(world);
+        auto& scenes = engine::SceneManager::Of(world);
+        loaded =
+            scenes.LoadBuildList(STEALTH_CONTENT_DIR) && scenes.LoadScene("Level_01") != nullptr;
+        world.Step(kFrame);
+        if (engine::GameObject* object = world.Find("Terminal")) {
+            terminal = object->GetComponent<Terminal>();
+        }
+        if (engine::GameObject* object = world.Find("Door")) {
+            door = object->GetComponent<DoorBase>();
+        }
+    }
+    engine::World world;
+    bool loaded = false;
+    Terminal* terminal = nullptr;
+    DoorBase* door = nullptr;
+};
+
+class InteractionCheckpoint : public ::testing::Test {
+protected:
+    InteractionCheckpoint() {
+        ApplicationManager::ResetForTests();
+        Ostrel::GameSave::SaveManager::ResetForTests();
+    }
+    ~InteractionCheckpoint() override {
+        ApplicationManager::ResetForTests();
+        Ostrel::GameSave::SaveManager::ResetForTests();
+    }
+    const test_support::ScopedResourcesRoot resources_{std::filesystem::path(STEALTH_CONTENT_DIR) /
+                                                       "resources"};
+    test_support::TempFolder data_;
+    const test_support::ScopedPersistentDataPath dataPath_{data_.Path().string()};
+};
+
+TEST_F(InteractionCheckpoint, AUsedTerminalComesBackUsedWithItsDoorOpen) {
+    std::vector<std::byte> saved;
+    {
+        Level01 level;
+        ASSERT_TRUE(level.loaded);
+        ASSERT_NE(level.terminal, nullptr);
+        level.terminal->InteractStart(nullptr);
+        ASSERT_TRUE(level.door->Open);
+        engine::BinaryWriter writer;
+        ASSERT_TRUE(Ostrel::GameSave::SaveManager::SerializeScene(writer).Ok());
+        saved = writer.TakeBytes();
+    }
+    Level01 reopened;
+    ASSERT_TRUE(reopened.loaded);
+    ASSERT_TRUE(reopened.terminal->On) << "a fresh level starts with it on";
+    ASSERT_FALSE(reopened.door->Open);
+    static int notices = 0;
+    notices = 0;
+    const decltype(MissionsLink::AddNotification)::Scoped feed(
+        MissionsLink::AddNotification,
+        [](MissionsLink::NotificationType, const std::string&, float) { ++notices; });
+    engine::BinaryReader reader(saved, "save_1.data");
+    ASSERT_TRUE(Ostrel::GameSave::SaveManager::DeserializeScene(reader).Ok());
+    EXPECT_FALSE(reopened.terminal->On);
+    EXPECT_FALSE(reopened.terminal->GetAvailability());
+    EXPECT_TRUE(reopened.door->Open);
+    EXPECT_FALSE(reopened.door->TerminalLock);
+    EXPECT_EQ(notices, 0);
+    std::vector<engine::LineRenderer*> lines;
+    reopened.terminal->TerminalLines()->GetComponentsInChildren(lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->SharedMaterial()->GetColor("_HoloColor"),
+              reopened.terminal->LineColor(false));
 }
 
 }  // namespace
