@@ -24,6 +24,7 @@
 #include "engine/platform/Localization.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/StandardServices.h"
+#include "game/characters/character/CharacterController.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/progress/Statistics.h"
 
@@ -108,6 +109,20 @@ bool StartGame(engine::World& world, const CommandLine& options,
     return true;
 }
 
+// Where the local player stands at the end of a run, for tests that replay
+// input: "stealth: local player at X Y Z" in metres, or that there is none.
+void PrintLocalPlayer() {
+    const Ostrel::CharacterController* player = Ostrel::CharacterController::LocalPlayer();
+    if (player == nullptr) {
+        std::printf("stealth: no local player\n");
+        return;
+    }
+    // + 0 turns a negative zero into a zero, so that equal places print alike.
+    const engine::Vector3 at = player->GetTransform().Position() + engine::Vector3::Zero();
+    std::printf("stealth: local player at %.3f %.3f %.3f\n", static_cast<double>(at.x),
+                static_cast<double>(at.y), static_cast<double>(at.z));
+}
+
 int RunWindowed(stealth::WindowHost& window, engine::World& world, const CommandLine& options) {
     stealth::WindowHost::RunOptions run;
     if (options.framesGiven || !options.screenshot.empty()) {
@@ -116,6 +131,7 @@ int RunWindowed(stealth::WindowHost& window, engine::World& world, const Command
     run.screenshot = options.screenshot;
     run.record = options.record;
     const int code = window.Run(world, run);
+    PrintLocalPlayer();
     world.SendApplicationQuit();
     return code;
 }
@@ -130,6 +146,7 @@ int RunHeadless(engine::World& world, const CommandLine& options,
         driver.AfterFrame(world);
         engine::Debug::EndFrame();
     }
+    PrintLocalPlayer();
     world.SendApplicationQuit();
     engine::Debug::FlushRepeats();
     report.Print(stdout);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "apps/stealth/window/GlApi.h"
 #include "apps/stealth/window/GlRenderer.h"
@@ -169,7 +170,10 @@ int WindowHost::Run(engine::World& world, const RunOptions& options) {
         const Clock::time_point start = Clock::now();
         const float elapsed = std::chrono::duration<float>(start - last).count();
         last = start;
-        const bool fixed = capture || frame == 0;
+        // A recorded session steps as the headless replay will, 1/30 s per
+        // frame, so that its file replays to the same game; it is paced to
+        // real time so that it plays as usual.
+        const bool fixed = capture || record || frame == 0;
         DrawFrame(world, fixed ? kFixedStep : std::clamp(elapsed, 0.0f, kLongestStep));
         ++frame;
         if (capture && frame == options.frames.value_or(0)) {
@@ -178,6 +182,10 @@ int WindowHost::Run(engine::World& world, const RunOptions& options) {
         }
         window_->Present();
         engine::Debug::EndFrame();
+        if (record) {
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<float>(kFixedStep)));
+        }
         const double took = std::chrono::duration<double>(Clock::now() - start).count();
         total += took;
         longest = std::max(longest, took);

@@ -39,7 +39,9 @@ public:
         // repeats for a seed) and the last frame is written here as a PNG.
         std::filesystem::path screenshot;
         // When set, the session's input is recorded and written here at the
-        // end, as an input file the headless host replays (--input).
+        // end, as an input file the headless host replays (--input); every
+        // frame then lasts 1/30 s of game time, paced to real time, so that
+        // the replay steps exactly as the session did.
         std::filesystem::path record;
     };
 

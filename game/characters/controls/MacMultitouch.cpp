@@ -1,0 +1,12 @@
+#include "game/characters/controls/MacMultitouch.h"
+
+#include "engine/assets/TypeRegistry.h"
+
+namespace {
+
+const bool kRegistered = [] {
+    engine::RegisterType<MacMultitouch>("MacMultitouch").Base<AbstractControl>();
+    return true;
+}();
+
+}  // namespace
