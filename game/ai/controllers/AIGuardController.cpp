@@ -74,6 +74,7 @@ void AIGuardController::Awake() {
     AbstractAIHumanController::Awake();
     Registry().push_back(this);
     OldTime = engine::Time::CurrentTime();
+    tree_ = engine::Ref<engine::GraphOwner>(GetComponent<engine::GraphOwner>());
 }
 
 void AIGuardController::OnDestroy() {
@@ -86,7 +87,9 @@ void AIGuardController::Start() {
     SetState(GuardStates::Patrol);
     InitPosition = GetTransform().Position();
     InitRotation = GetTransform().Rotation();
-    tree_ = engine::Ref<engine::GraphOwner>(GetComponent<engine::GraphOwner>());
+    if (!tree_.IsAlive()) {
+        tree_ = engine::Ref<engine::GraphOwner>(GetComponent<engine::GraphOwner>());
+    }
     if (!tree_.IsAlive() || !tree_->graph) {
         engine::Debug::LogError("Нет графа в BehaviourTree " + GetGameObject().Name());
     }
