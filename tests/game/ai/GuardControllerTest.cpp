@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/LogCapture.h"
+#include "game/ai/controllers/GuardSaver.h"
 #include "tests/game/ai/AITestSupport.h"
 
 namespace ai_test {
@@ -234,6 +235,29 @@ TEST_F(GuardController, GetNearSkipsUnavailableAndUnreachableGuardsAndBreaksTies
     EXPECT_EQ(guards[3]->GetDistance({5, 0, 5}), -1.0f);
     EXPECT_EQ(AIGuardController::GetNear({5, 0, 5}, false), guards[6])
         << "without the filter the attacking guard is nearest";
+}
+
+TEST_F(GuardController, ACheckpointPutsADeadGuardBackAtItsSavedPoseAndLeavesTheLivingAlone) {
+    WallAndRoom();
+    for (bool dead : {true, false}) {
+        SCOPED_TRACE(dead ? "dead" : "living");
+        AIGuardController& guard = MakeGuard({{2, 0, 2}, dead ? "Dead" : "Living"});
+        auto& saver = guard.GetGameObject().AddComponent<GuardSaver>();
+        Frames(1);
+        EXPECT_EQ(saver.Position(), (engine::Vector3{2, 0, 2})) << "reads the live pose";
+        guard.Character()->Dead = dead;
+        const engine::Quaternion turned = engine::Quaternion::Euler(0, 90, 0);
+        saver.SetPosition({6, 0, 5});
+        saver.SetRotation(turned);
+        EXPECT_EQ(guard.GetTransform().Position(), (engine::Vector3{2, 0, 2})) << "only stored";
+        saver.OnLoad();
+        const engine::Vector3 expected = dead ? engine::Vector3{6, 0, 5} : engine::Vector3{2, 0, 2};
+        EXPECT_LT((guard.GetTransform().Position() - expected).Magnitude(), 1e-3f);
+        EXPECT_TRUE(AgentOf(*guard.Character()).Enabled()) << "the agent is switched back";
+        Frames(2);
+        EXPECT_LT((guard.GetTransform().Position() - expected).Magnitude(), 0.05f)
+            << "the agent keeps the restored place";
+    }
 }
 
 }  // namespace
