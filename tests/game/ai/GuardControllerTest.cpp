@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/LogCapture.h"
+#include "game/ai/controllers/AiCivilController.h"
 #include "game/ai/controllers/GuardSaver.h"
 #include "tests/game/ai/AITestSupport.h"
 
@@ -258,6 +259,23 @@ TEST_F(GuardController, ACheckpointPutsADeadGuardBackAtItsSavedPoseAndLeavesTheL
         EXPECT_LT((guard.GetTransform().Position() - expected).Magnitude(), 0.05f)
             << "the agent keeps the restored place";
     }
+}
+
+TEST_F(GuardController, ACivilianWiresItsSensorsAndIsListedFromItsFirstFrameUntilDestroyed) {
+    CharacterController& civilian = Place({4, 0, 4});
+    engine::GameObject& object = civilian.GetGameObject();
+    auto& hearing = object.AddComponent<SonicSensor>();
+    auto& controller = object.AddComponent<AiCivilController>();
+    EXPECT_EQ(hearing.AIOwner(), &controller);
+    EXPECT_EQ(hearing.CharacterOwner.Get(), &civilian);
+    EXPECT_EQ(controller.State, CivilStates::Patrol);
+    EXPECT_TRUE(AiCivilController::Instances().empty());
+    Frames(1);
+    EXPECT_EQ(AiCivilController::Instances(), (std::vector<AiCivilController*>{&controller}));
+    EXPECT_TRUE(AIGuardController::Instances().empty()) << "a civilian is no guard";
+    world.Destroy(&object);
+    Frames(1);
+    EXPECT_TRUE(AiCivilController::Instances().empty());
 }
 
 }  // namespace
