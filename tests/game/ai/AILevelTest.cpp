@@ -1,7 +1,7 @@
 // The real Level_01 content: its guard, made from the guard template, hands
 // itself to the level's AI updater, which initialises it behind the loading
-// screen; the level's guard is then ticked with its sensors while the player
-// stands near, and feels the player walking into it.
+// screen (the start button waits for it); the level's guard is then ticked with its sensors while
+// the player stands near, and feels the player walking into it.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "game/characters/character/CharacterController.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/save/SaveManager.h"
+#include "game/ui/menus/StartLevelButton.h"
 #include "tests/support/ScopedSetting.h"
 #include "tests/support/TempFolder.h"
 
@@ -59,11 +60,16 @@ TEST_F(AILevel, TheLevelsGuardIsInitialisedBehindTheLoadingScreenAndThenTicked) 
     EXPECT_NE(guard.SonicSensor(), nullptr);
     ASSERT_NE(guard.TactileSensor(), nullptr);
     EXPECT_TRUE(AIUpdater::IsLoading());
+    // The level has loaded behind the loading screen: the start button waits
+    // for the guards.
+    ApplicationManager::FinishLoadScene = true;
     int frames = 0;
     while (AIUpdater::IsLoading() && frames < 30) {
+        EXPECT_FALSE(StartLevelButton::Ready()) << "frame " << frames;
         world.Step(kFrame);
         ++frames;
     }
+    EXPECT_TRUE(StartLevelButton::Ready());
     EXPECT_EQ(frames, 3 + 1) << "one guard: loading ends in the fourth frame";
     ASSERT_EQ(AIUpdater::Instance()->Guards().size(), 1u);
     EXPECT_FALSE(guard.Tree()->repeat) << "the updater steps the tree, which never repeats";

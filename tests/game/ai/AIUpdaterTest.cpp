@@ -156,7 +156,7 @@ TEST_F(AIUpdaterSchedule, GuardsDestroyedOrAddedMidWalkNeverStopTheLoops) {
     EXPECT_EQ(AIUpdater::Instance()->Guards().size(), 4u) << "descriptors are never removed";
 }
 
-TEST_F(AIUpdaterSchedule, ARunnerThatNeverBeginsIsPassedOverButCostsItsFrame) {
+TEST_F(AIUpdaterSchedule, ARunnerThatHasNotBegunIsPassedOverButCostsItsFrame) {
     Level();
     AIGuardController& ready = MakeGuard({{1, 0, 1}});
     AIGuardController& idle = MakeGuard({{2, 0, 1}, "Idle"});
@@ -167,6 +167,11 @@ TEST_F(AIUpdaterSchedule, ARunnerThatNeverBeginsIsPassedOverButCostsItsFrame) {
     EXPECT_FALSE(idle.Initialized());
     EXPECT_FALSE(idle.Tree()->HasBegun());
     EXPECT_TRUE(StepsOf(idle).empty());
+    // Switched on later (a guard woken by the level): its first tick starts it.
+    idle.Tree()->SetEnabled(true);
+    Frames(6);
+    EXPECT_TRUE(idle.Initialized());
+    EXPECT_FALSE(StepsOf(idle).empty());
 }
 
 TEST_F(AIUpdaterSchedule, SteppingADisabledRunnerDoesNothingUntilItIsSwitchedBackOn) {
