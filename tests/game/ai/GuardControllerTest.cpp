@@ -218,6 +218,8 @@ TEST_F(GuardController, GetNearSkipsUnavailableAndUnreachableGuardsAndBreaksTies
         {"straight distance ignores the wall", {9, 0, 2}, 1, {2, 1, 0}},
         {"the closed room's guard counts only in a straight line", {16, 0, 5}, 2, {3, 2, 1}},
     };
+    ASSERT_FLOAT_EQ(guards[0]->GetDistance({5, 0, 5}), guards[1]->GetDistance({5, 0, 5}))
+        << "the first case is a true tie";
     for (const NearCase& c : cases) {
         SCOPED_TRACE(c.name);
         AIGuardController* nearest = AIGuardController::GetNear(c.target, true);
