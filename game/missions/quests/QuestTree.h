@@ -82,8 +82,15 @@ public:
     // The states entered and not yet left, in the order they were entered.
     [[nodiscard]] const std::vector<QuestTreeState*>& CurrentStates() const { return current_; }
     [[nodiscard]] bool IsCurrent(const QuestTreeState& state) const;
-    // For the restore: the set emptied, a state put back without its enter.
-    void ClearCurrentStates() { current_.clear(); }
+    // For the restore: the set emptied together with the requests not yet
+    // performed (a restore that follows the start before any pass would
+    // otherwise enter the first state again and rerun what follows it), and
+    // a state put back without its enter.
+    void ClearCurrentStates() {
+        current_.clear();
+        toEnter_.clear();
+        toLeave_.clear();
+    }
     void RestoreCurrent(QuestTreeState& state);
 
     // Every task state in node order, listed when the graph starts.
