@@ -194,7 +194,13 @@ engine::SerialStatus QuestManager::DeserializeChecked(std::string_view json) {
             "{0}: the checkpoint holds no mission state; the mission starts afresh", Name());
         return {};
     }
-    return Ostrel::GameSave::QuestSerializer::DeserealizeFromString(*graph_, json, Name());
+    engine::SerialStatus status =
+        Ostrel::GameSave::QuestSerializer::DeserealizeFromString(*graph_, json, Name());
+    if (status) {
+        engine::Debug::LogDebugFormat("{0}: mission state restored, {1} task(s) current", Name(),
+                                      GetCurrentTasks().size());
+    }
+    return status;
 }
 
 bool QuestManager::Deserialize(std::string_view json) {

@@ -49,8 +49,9 @@ TEST(QuestTreeLoader, ASoundFileMakesTheGraphInItsNodeOrder) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
     ASSERT_EQ(tree->Nodes().size(), 6u);
     EXPECT_EQ(tree->PrimeNode(), tree->NodeAt(0));
-    const char* kinds[] = {"StartState",  "TaskState", "TaskState", "ActionState",
-                           "CompleteObjectiveState", "FinishState"};
+    const char* kinds[] = {
+        "StartState", "TaskState", "TaskState", "ActionState", "CompleteObjectiveState",
+        "FinishState"};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(tree->NodeAt(i)->Kind(), kinds[i]) << i;
     }
@@ -74,8 +75,8 @@ TEST(QuestTreeLoader, ASoundFileMakesTheGraphInItsNodeOrder) {
     ASSERT_NE(intro, nullptr);
     EXPECT_EQ(intro->Platform, Ostrel::Quests::ActionState::PlatformKind::Desktop);
     EXPECT_EQ(intro->Actions.size(), 1u);
-    EXPECT_EQ(dynamic_cast<Ostrel::Quests::CompleteObjectiveState*>(tree->NodeAt(4))->ObjectiveIndex,
-              1);
+    EXPECT_EQ(
+        dynamic_cast<Ostrel::Quests::CompleteObjectiveState*>(tree->NodeAt(4))->ObjectiveIndex, 1);
 }
 
 struct FaultCase {
