@@ -1,5 +1,5 @@
-// Level_01's mission through the real program: walking north past the
-// checkpoint into the exit zone wins the level; a player who stays put
+// Level_01's mission through the real program: walking past the checkpoint
+// into the exit zone wins the level; a player who stays put
 // neither wins nor loses.
 
 #include <gtest/gtest.h>
@@ -14,21 +14,34 @@ namespace {
 using scenario::DataFolder;
 using scenario::HostRun;
 
-// Holds the forward key from frame `from` to frame `to`.
-std::string WalkForward(const DataFolder& data, int from, int to) {
+struct Hold {
+    const char* key;
+    int from;  // frame pressed
+    int to;    // frame released
+};
+
+// An input file that holds each key over its frames.
+std::string Walk(const DataFolder& data, std::initializer_list<Hold> holds) {
     const std::string file = (data.Path() / "walk.json").string();
-    std::ofstream(file) << R"({ "format": "stealth-input", "version": 1, "events": [
-        { "frame": )" << from
-                        << R"(, "type": "key", "key": "w", "down": true },
-        { "frame": )" << to
-                        << R"(, "type": "key", "key": "w", "down": false } ] })";
+    std::ofstream out(file);
+    out << R"({ "format": "stealth-input", "version": 1, "events": [)";
+    const char* separator = "";
+    for (const Hold& hold : holds) {
+        out << separator << R"({ "frame": )" << hold.from << R"(, "type": "key", "key": ")"
+            << hold.key << R"(", "down": true }, { "frame": )" << hold.to
+            << R"(, "type": "key", "key": ")" << hold.key << R"(", "down": false })";
+        separator = ", ";
+    }
+    out << "] }";
     return file;
 }
 
 TEST(MissionScenario, WalkingPastTheCheckpointIntoTheExitWinsLevelOne) {
     DataFolder data;
-    const HostRun run(
-        data, {"--frames", "1100", "--press-start", "--input", WalkForward(data, 100, 900)});
+    // North through the checkpoint to the door, west past its wall, north
+    // into the exit zone.
+    const HostRun run(data, {"--frames", "1300", "--press-start", "--input",
+                             Walk(data, {{"w", 100, 430}, {"a", 431, 700}, {"w", 701, 1150}})});
     ASSERT_EQ(run.ExitCode(), 0);
     const int checkpoint = run.Find("debug: CheckPointZone: checkpoint reached");
     const int complete = run.Find("debug: Mission: complete", checkpoint);

@@ -144,7 +144,7 @@ public:
     [[nodiscard]] Character::Interaction::InteractionController* GetInteractionController() const;
     [[nodiscard]] SerializationGate* mySGate() const;
     [[nodiscard]] Environment::BaseContainer* Container() const;
-    [[nodiscard]] Environment::BaseContainer* PersonalContainer() const;
+    [[nodiscard]] Environment::BaseContainer* PersonalContainer() const override;
     [[nodiscard]] engine::Transform* RaycastTarget() const;
     [[nodiscard]] engine::Transform* CameraFocusArm() const;
     // Looked up on every use, so that neither can dangle.

@@ -117,7 +117,7 @@ TEST_F(Level01Mission, StandingInTheExitZoneWinsTheLevel) {
     EXPECT_EQ(completions, 0) << "nothing wins the level at its start";
 
     engine::LogCapture log;
-    Place({0, 0, 8});
+    Place({-6, 0, 7});
     ASSERT_TRUE(RunUntil([&] { return completions > 0; }, 60));
     EXPECT_TRUE(runner->ObjectiveMask()[0]);
     ASSERT_TRUE(RunUntil([&] { return log.Contains(LogLevel::Debug, "the level ends in a win"); }));
@@ -184,7 +184,7 @@ TEST_F(Level01Mission, ReopeningAfterTheCheckpointResumesTheMissionThere) {
 
     int completions = 0;
     QuestManager::Instance()->OnQuestComplete.Add([&completions] { ++completions; });
-    Place({0, 0, 8});
+    Place({-6, 0, 7});
     ASSERT_TRUE(RunUntil([&] { return completions > 0; }, 60));
 }
 
