@@ -3,6 +3,8 @@
 #include "engine/core/Debug.h"
 #include "game/characters/character/CharacterController.h"
 #include "game/characters/interaction/Inventory.h"
+#include "game/characters/interaction/Terminal.h"
+#include "game/framework/app/ApplicationManager.h"
 #include "game/framework/progress/Statistics.h"
 #include "game/missions/quests/QuestQueryItem.h"
 #include "game/missions/quests/QuestTimerWidget.h"
@@ -99,6 +101,22 @@ bool TimerCondition::Check() {
         return false;
     }
     return widget != nullptr && widget->Finished();
+}
+
+bool DisableTerminalsCondition::Check() {
+    const ILevelData& level = ApplicationManager::currentLevel();
+    if (level.Empty() || ApplicationManager::isChangingLevel) {
+        return false;
+    }
+    if (subIndex > 0 && level.subIndex() != subIndex) {
+        return false;
+    }
+    for (const auto* terminal : Ostrel::Character::Interaction::Terminal::Instances()) {
+        if (terminal != nullptr && terminal->On) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool AlarmCondition::Holds(bool alarmRaised, const AlertReading& reading) {

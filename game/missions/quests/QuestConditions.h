@@ -112,6 +112,15 @@ public:
     [[nodiscard]] bool Check() override;
 };
 
+// A level is selected, no level change is under way, the sub-scene is
+// subIndex (any sub-scene when subIndex is 0 or less), and every live
+// terminal is off (true in a level without terminals).
+class DisableTerminalsCondition final : public QuestCondition {
+public:
+    std::int32_t subIndex = 0;
+    [[nodiscard]] bool Check() override;
+};
+
 // The shown alert level against its threshold: with AlarmRaised, above it;
 // without, at or below it.
 class AlarmCondition final : public QuestCondition {

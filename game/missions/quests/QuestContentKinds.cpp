@@ -77,6 +77,12 @@ const std::map<std::string, Reader<QuestCondition>, std::less<>>& ConditionKinds
              fields.Float("Time", condition->Time);
              return condition;
          }},
+        {"DisableTerminalsCondition",
+         [](QuestFieldReader& fields) -> std::unique_ptr<QuestCondition> {
+             auto condition = std::make_unique<DisableTerminalsCondition>();
+             fields.Int("subIndex", condition->subIndex);
+             return condition;
+         }},
         {"AlarmCondition",
          [](QuestFieldReader& fields) -> std::unique_ptr<QuestCondition> {
              auto condition = std::make_unique<AlarmCondition>();

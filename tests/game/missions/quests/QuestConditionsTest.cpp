@@ -5,6 +5,8 @@
 
 #include "engine/core/LogCapture.h"
 #include "engine/ui/Text.h"
+#include "game/characters/interaction/Terminal.h"
+#include "game/framework/app/ApplicationManager.h"
 #include "game/missions/quests/QuestConditions.h"
 #include "game/missions/quests/QuestQueryItem.h"
 #include "game/missions/quests/QuestTimerWidget.h"
@@ -15,7 +17,10 @@ namespace {
 using character_test::Build;
 using character_test::CharacterController;
 
-class QuestConditions : public character_test::CharacterFixture {};
+class QuestConditions : public character_test::CharacterFixture {
+protected:
+    ~QuestConditions() override { ApplicationManager::ResetForTests(); }
+};
 
 struct CounterCase {
     const char* counter;
@@ -245,6 +250,54 @@ TEST_F(QuestConditions, PlayerConditionsWithoutAPlayerDoNotHold) {
     EXPECT_FALSE(dead.Check());
     player.Dead = true;
     EXPECT_TRUE(dead.Check());
+}
+
+TEST_F(QuestConditions, DisabledTerminalsCountInTheirSubSceneOnly) {
+    using Ostrel::Character::Interaction::Terminal;
+    struct Case {
+        const char* name;
+        const char* scene;  // "" selects no level
+        std::int32_t subIndex;
+        int terminalsOn;  // of two terminals; -1: none in the level
+        bool changing;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"all off, any sub-scene", "Level_01_1", 0, 0, false, true},
+        {"one still on", "Level_01_1", 0, 1, false, false},
+        {"sub-scene 2 asked in sub-scene 1", "Level_01_1", 2, 0, false, false},
+        {"sub-scene 2 asked in sub-scene 2", "Level_01_2", 2, 0, false, true},
+        {"no terminals in sub-scene 2", "Level_01_2", 2, -1, false, true},
+        {"a single-scene level and any sub-scene", "Level_01", 0, -1, false, true},
+        {"during a level change", "Level_01_2", 2, 0, true, false},
+        {"no level selected", "", 0, -1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplicationManager::ResetForTests();
+        if (*c.scene != '\0') {
+            ASSERT_TRUE(ApplicationManager::currentLevel().ParseFromSceneName(c.scene));
+            ASSERT_FALSE(ApplicationManager::currentLevel().Empty());
+        }
+        ApplicationManager::isChangingLevel = c.changing;
+        std::vector<engine::GameObject*> made;
+        if (c.terminalsOn >= 0) {
+            for (int i = 0; i < 2; ++i) {
+                engine::GameObject& object = Make("Terminal");
+                object.AddComponent<Terminal>().On = i < c.terminalsOn;
+                made.push_back(&object);
+            }
+        }
+        Frames(1);
+        DisableTerminalsCondition condition;
+        condition.subIndex = c.subIndex;
+        EXPECT_EQ(condition.Check(), c.holds);
+        for (engine::GameObject* object : made) {
+            world.Destroy(object);
+        }
+        Frames(1);
+        ApplicationManager::isChangingLevel = false;
+    }
 }
 
 }  // namespace
