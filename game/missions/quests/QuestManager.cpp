@@ -10,6 +10,7 @@
 #include "game/framework/core/LocalPlayerLink.h"
 #include "game/framework/progress/AchivementsManager.h"
 #include "game/framework/progress/GameAnalytics.h"
+#include "game/framework/progress/GameProgress.h"
 #include "game/framework/save/ComponentSerializer.h"
 #include "game/framework/save/SaveManager.h"
 #include "game/missions/quests/QuestSerializer.h"
@@ -57,6 +58,11 @@ void QuestManager::Awake() {
     instance_ = engine::Ref<QuestManager>(this);
     objectiveMask_.assign(static_cast<std::size_t>(ObjectiveCount > 0 ? ObjectiveCount : 0), false);
     MissionsLink::QuestRunner.Fill(*this);
+    if (const ILevelData& level = ApplicationManager::currentLevel(); !level.Empty()) {
+        for (const engine::Flag flag : GameProgress::GetLevel(level.index()).ObjectiveMask) {
+            initialObjectiveMask_.push_back(flag);
+        }
+    }
     if (!graph_) {
         LoadGraph();
     }

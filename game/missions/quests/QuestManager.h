@@ -50,6 +50,12 @@ public:
     [[nodiscard]] bool HasQuestTreeChanged() const override { return hasQuestTreeChanged_; }
     void SetQuestTreeChanged() { hasQuestTreeChanged_ = true; }
     [[nodiscard]] std::vector<bool> ObjectiveMask() const override { return objectiveMask_; }
+    // The objectives achieved in earlier plays of the selected level, taken
+    // from its saved progress when the runner is created (3 clear flags for
+    // a level never played); empty without a selected level.
+    [[nodiscard]] const std::vector<bool>& InitialObjectiveMask() const {
+        return initialObjectiveMask_;
+    }
     engine::Event<>& QuestCompleteEvent() override { return OnQuestComplete; }
     engine::Event<>& QuestFailedEvent() override { return OnQuestFailed; }
 
@@ -106,6 +112,7 @@ private:
 
     std::unique_ptr<Ostrel::Quests::QuestTree> graph_;
     std::vector<bool> objectiveMask_;
+    std::vector<bool> initialObjectiveMask_;
     bool hasQuestTreeChanged_ = false;
     bool started_ = false;
     bool completionReached_ = false;

@@ -110,6 +110,8 @@ TEST_F(Level01Mission, StandingInTheExitZoneWinsTheLevel) {
     QuestManager* runner = QuestManager::Instance();
     ASSERT_NE(runner, nullptr);
     ASSERT_NE(runner->Graph(), nullptr) << "Level_01 has its mission graph";
+    EXPECT_EQ(runner->InitialObjectiveMask(), (std::vector<bool>{false, false, false}))
+        << "a level never played";
     EXPECT_EQ(CurrentTasks(), (std::vector<std::string>{"reach_exit", "stay_alive"}));
     int completions = 0;
     runner->OnQuestComplete.Add([&completions] { ++completions; });
