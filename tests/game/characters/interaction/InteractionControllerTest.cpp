@@ -266,6 +266,7 @@ TEST_F(InteractionFixture, AnAwakeGuardInReachIsTheTargetAndTheKillTakesIt) {
     CharacterController& guard = MakeGuard("Guard", {0, 0, 0.6f});
     Frames(1);
     ASSERT_EQ(Controller(player).HitTarget(), &guard);
+    EXPECT_TRUE(player.CanPerformSilentKill());
     EXPECT_TRUE(player.SilentKill());
     EXPECT_TRUE(guard.Dead);
     Frames(1);
@@ -288,6 +289,7 @@ TEST_P(NoHitTarget, IsOffered) {
     GetParam().arrange(*this, guard);
     Frames(1);
     EXPECT_EQ(Controller(player).HitTarget(), nullptr);
+    EXPECT_FALSE(player.CanPerformSilentKill());
     EXPECT_FALSE(player.SilentKill());
     EXPECT_FALSE(guard.Dead);
 }
