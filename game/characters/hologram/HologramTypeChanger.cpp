@@ -100,6 +100,14 @@ void HologramTypeChanger::Unlist() {
     std::erase(Listed(), this);
 }
 
+void HologramTypeChanger::SetFirstClassAll() {
+    if (holoTypeList.empty()) {
+        holoTypeList.push_back(HoloType::All);
+    } else {
+        holoTypeList.front() = HoloType::All;
+    }
+}
+
 void HologramTypeChanger::UpdateHoloType() {
     engine::Renderer* renderer = _Renderer.Get();
     if (renderer == nullptr) {

@@ -10,6 +10,7 @@
 #include "engine/core/math/Color.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "game/characters/interaction/IHologramClass.h"
 
 // Gives the renderer on its object its class in the see-through view: the
 // material tag "HoloType" that picks the hologram camera's sub-shader, and
@@ -28,7 +29,8 @@
 // A class colour missing from the configuration is a warning naming the
 // colour and the object (once per colour) and the colour kDefaultColor.
 // Main thread only.
-class HologramTypeChanger final : public engine::Behaviour {
+class HologramTypeChanger final : public engine::Behaviour,
+                                  public Ostrel::Character::Interaction::IHologramClass {
 public:
     enum class HoloType : std::int32_t {
         All = 0,
@@ -67,6 +69,8 @@ public:
 
     // The class the changer is to show: holoTypeList's first entry, or All.
     [[nodiscard]] HoloType WantedType() const;
+    // Demotes the object to All (holoTypeList's first entry; the sweep shows it).
+    void SetFirstClassAll() override;
     // Refreshes the material when the class or the renderer's material changed.
     void UpdateHoloType();
     void RefreshMaterial(const std::shared_ptr<engine::Material>& material);
