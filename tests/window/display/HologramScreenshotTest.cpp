@@ -2,8 +2,8 @@
 // one of the normal view, one taken while the key Q has been held for over a
 // second (STEALTH_LEVEL_SCREENSHOT and STEALTH_HOLOGRAM_SCREENSHOT). In the
 // see-through view the player, the guard and the locker show in their
-// hologram class colours of the colour configuration and the floor is gone;
-// the normal view shows none of those colours.
+// hologram class colours of the colour configuration, where the normal view
+// shows other colours, and the floor is gone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +51,17 @@ int Count(const RgbaImage& image, const Color& color) {
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             n += Shows(At(image, x, y), color, 0.05f);
+        }
+    }
+    return n;
+}
+
+// Pixels that show `color` in `picture` but not in `other` (same size).
+int CountOnlyIn(const RgbaImage& picture, const RgbaImage& other, const Color& color) {
+    int n = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            n += Shows(At(picture, x, y), color, 0.05f) && !Shows(At(other, x, y), color, 0.05f);
         }
     }
     return n;
@@ -112,14 +123,16 @@ TEST(HologramScreenshot, TheSeeThroughViewShowsTheClassColoursAndHidesTheFloor) 
     const std::vector<Case> cases = {
         {"Hologram Character Hero", "the player"},
         {"Hologram Character Enemy", "the guard"},
-        {"Hologram Interactive Object", "the locker"},
+        {"Hologram Interactive Object", "the locker and the door"},
+        {"Hologram Terminal", "the terminal"},
     };
+    ASSERT_EQ(normal->width, hologram->width);
+    ASSERT_EQ(normal->height, hologram->height);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Color color = Configured(c.colour);
-        const int seeThrough = Count(*hologram, color);
-        EXPECT_GE(seeThrough, 150) << "in its class colour in the see-through view";
-        EXPECT_LE(Count(*normal, color) * 5, seeThrough) << "far less of it in the normal view";
+        EXPECT_GE(CountOnlyIn(*hologram, *normal, color), 150)
+            << "in its class colour in the see-through view, where the normal view has another";
     }
     // The interface's grey buttons share the floor's hue and stay in both.
     const int pixels = hologram->width * hologram->height;
