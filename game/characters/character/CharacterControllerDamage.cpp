@@ -1,10 +1,13 @@
 // Damage, knock-out, wake-up and death of a character.
 
+#include <vector>
+
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Message.h"
 #include "game/characters/character/CharacterController.h"
 #include "game/characters/character/IGuardKind.h"
+#include "game/characters/interaction/IHologramClass.h"
 #include "game/framework/app/GameManager.h"
 #include "game/framework/audio/SoundManager.h"
 #include "game/framework/progress/GameAnalytics.h"
@@ -164,6 +167,11 @@ void CharacterController::CountDeath() {
         }
         GameAnalytics::PlayerDiedEvent();
     } else {
+        std::vector<Character::Interaction::IHologramClass*> classes;
+        GetGameObject().GetComponentsInChildren(classes, true);
+        for (Character::Interaction::IHologramClass* hologramClass : classes) {
+            hologramClass->SetFirstClassAll();
+        }
         GameAnalytics::NPCKillEvent();
     }
     if (IsSilentKill) {

@@ -136,5 +136,37 @@ TEST_F(HologramTypeChangerTest, TheSweepRefreshesAtMostFifteenChangersPerFrame) 
     EXPECT_EQ(HologramTypeChanger::Instances().size(), 32u);
 }
 
+TEST_F(HologramTypeChangerTest, ADeadGuardShowsAsAllWithinOneSweepAndADeadPlayerKeepsItsClass) {
+    struct Case {
+        const char* what;
+        character_test::Build build;
+        HoloType type;
+        HoloType afterDeath;
+    };
+    const std::vector<Case> cases = {
+        {"a guard", {.name = "Guard"}, HoloType::CharacterEnemy, HoloType::All},
+        {"the player",
+         {.name = "Player", .tag = "Player", .guard = false},
+         HoloType::CharacterHero,
+         HoloType::CharacterHero},
+    };
+    Manager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CharacterController& character = MakeCharacter(c.build);
+        engine::GameObject& body = Make("Body", &character.GetGameObject());
+        body.AddComponent<engine::MeshRenderer>().SetSharedMaterial(shared);
+        auto& changer = body.AddComponent<HologramTypeChanger>();
+        changer.holoTypeList = {c.type};
+        changer.RefreshMaterial(shared);
+        Frames(2);
+        character.Kill(nullptr, false, true);
+        Frames(2);  // one pass over so few changers
+        EXPECT_EQ(changer._CurrentHoloType, c.afterDeath);
+        EXPECT_EQ(changer._CurrentMaterial->GetTag("HoloType", false),
+                  HologramTypeChanger::LookOf(c.afterDeath).tag);
+    }
+}
+
 }  // namespace
 }  // namespace hologram_test
