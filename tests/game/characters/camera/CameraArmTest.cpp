@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/LogCapture.h"
 #include "game/characters/camera/CameraArm.h"
 #include "game/characters/camera/CameraFocusPoint.h"
 #include "tests/game/characters/character/CharacterTestSupport.h"
@@ -240,6 +241,21 @@ TEST_F(CameraArmTest, TheCharactersAimTurnsWithTheCamerasCurrentAxes) {
     arm.GetTransform().SetRotation(engine::Quaternion::Euler(50, 0, 0));
     player.UpdateAim({1, 0, 0}, false);
     ExpectNear(player.GetMovementController()->DesiredLookDirection, Vector3::Right());
+}
+
+TEST_F(CameraArmTest, ACameraStandingAtItsAimPointSkipsTheFrameAndSaysWhere) {
+    Player({1, 0, 2});
+    CameraArm& arm = Arm();
+    arm.DistanceDamping = 5;
+    Frames(1);
+    arm.GetTransform().SetPosition({1, 0, 2});
+    const engine::LogCapture log;
+    Frames(1);
+    EXPECT_EQ(arm.GetTransform().Position(), Vector3(1, 0, 2));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "aim point"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, Vector3(1, 0, 2).ToString()));
+    Frames(1);
+    EXPECT_EQ(arm.GetTransform().Position(), Vector3(1, 0, 2)) << "still at the aim point";
 }
 
 TEST(CameraArmAxes, SnapInputAxesToWorldTakesTheClosestAxisAndTheFirstOfEquals) {

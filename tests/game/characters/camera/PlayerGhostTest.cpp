@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -137,6 +138,27 @@ TEST_F(PlayerGhostTest, NoTemplateOrNoPlayerIsAWarningAndNoGhost) {
     PlayerGhostManager::ShowGhost(nullptr);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no template with a PlayerGhost"));
     EXPECT_EQ(Ghosts(), 0u);
+}
+
+TEST_F(PlayerGhostTest, AFadeTimeThatIsNoTimeIsAWarningAndOneSecond) {
+    for (const float bad : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(bad);
+        engine::GameObject& object = Make("Ghost");
+        object.SetActive(false);
+        object.AddComponent<engine::MeshFilter>();
+        object.AddComponent<engine::MeshRenderer>();
+        auto& ghost = object.AddComponent<PlayerGhost>();
+        ghost.LifeTime = bad;
+        const engine::LogCapture log;
+        object.SetActive(true);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "LifeTime"));
+        EXPECT_EQ(ghost.LifeTime, 1.0f);
+        EXPECT_EQ(ghost.Timer, 1.0f);
+        Seconds(0.5f);
+        EXPECT_NEAR(Alpha(ghost), 0.5f, 1e-4f) << "it fades without dividing by zero";
+        world.Destroy(&object);
+        Frames(1);
+    }
 }
 
 }  // namespace
