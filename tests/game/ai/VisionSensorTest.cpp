@@ -381,6 +381,18 @@ TEST_F(Vision, TheGuardControllerAdvancesItsSightInItsSensorUpdate) {
     EXPECT_EQ(eye.Character(), guard->Character());
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().event, "Blue");
+    // What the graph reads of it.
+    EXPECT_EQ(guard->Sight(), &eye);
+    EXPECT_EQ(guard->CandadatePlayer().Get(), &player.GetGameObject());
+    EXPECT_TRUE(guard->IsSensorTriggered());
+    EXPECT_FALSE(guard->IsFirstDetectedPlayer());
+    EXPECT_FLOAT_EQ(guard->DistanceDetectedPlayer(), 0.0f);
+    const Seam<bool()>::Scoped redAlert(VisionSensor::IsRedAlert, [] { return true; });
+    Frames(1);
+    guard->AIUpdate();
+    EXPECT_EQ(guard->DetectPlayer().Get(), &player.GetGameObject());
+    EXPECT_NEAR(guard->DistanceDetectedPlayer(), 3.0f, 1e-4f);
+    EXPECT_EQ(guard->Smoke(), -1);
 }
 
 TEST_F(Vision, TheConeTestIsThreeDimensional) {
