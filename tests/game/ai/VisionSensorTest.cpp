@@ -15,6 +15,7 @@
 #include "game/ai/sensors/VisionSensorSyncRotate.h"
 #include "game/world/environment/BaseContainer.h"
 #include "game/world/visibility/VisibleObject.h"
+#include "game/world/visibility/VisionManager.h"
 #include "tests/game/ai/AITestSupport.h"
 
 namespace ai_test {
@@ -393,6 +394,27 @@ TEST_F(Vision, TheGuardControllerAdvancesItsSightInItsSensorUpdate) {
     EXPECT_EQ(guard->DetectPlayer().Get(), &player.GetGameObject());
     EXPECT_NEAR(guard->DistanceDetectedPlayer(), 3.0f, 1e-4f);
     EXPECT_EQ(guard->Smoke(), -1);
+}
+
+TEST_F(Vision, TheFirstSmokeCloudInTheConeIsNamedAndAPlayerInSmokeIsNoCandidate) {
+    VisionSensor& eye = MakeWatcher();
+    CharacterController& player = MakeLitPlayer({0, 0, 3}, 1.0f);
+    auto& smokes = Make("Vision").AddComponent<VisionManager>();
+    const auto behind = smokes.RegisterSmoke({0, 1, -3}, 1.0f);
+    const auto ahead = smokes.RegisterSmoke({-2, 1, 5.5f}, 1.0f);
+    Frames(1);
+    Pass();
+    EXPECT_EQ(eye.SmokePoint, ahead->Id) << "the cloud behind is not in the cone";
+    EXPECT_EQ(eye.CandidateDetectedPlayer.Get(), &player.GetGameObject());
+    // As the smoke marks a character standing in it.
+    player.IsInSmoke = true;
+    Pass();
+    EXPECT_TRUE(eye.InSight(player.GetGameObject())) << "in sight all the same";
+    EXPECT_FALSE(eye.CandidateDetectedPlayer.IsAlive());
+    smokes.UnregisterSmoke(ahead->Id);
+    Pass();
+    EXPECT_EQ(eye.SmokePoint, -1);
+    EXPECT_NE(behind->Id, ahead->Id);
 }
 
 TEST_F(Vision, TheConeTestIsThreeDimensional) {
