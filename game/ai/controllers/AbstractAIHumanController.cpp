@@ -5,6 +5,7 @@
 #include "game/ai/sensors/IVisionSensor.h"
 #include "game/ai/sensors/SonicSensor.h"
 #include "game/ai/sensors/TactileSensor.h"
+#include "game/ai/sensors/VisionSensor.h"
 #include "game/characters/character/CharacterController.h"
 
 namespace Ostrel::AI::Controller {
@@ -30,6 +31,26 @@ const bool kRegistered = [] {
         .Property("SignHit", &Self::SignHit)
         .Property("IsSignHit", &Self::IsSignHit)
         .Property("PlayerInSmoke", &Self::PlayerInSmoke)
+        .Property("DetectPlayer", &Self::DetectPlayer)
+        .Property("IsFirstDetectedPlayer", &Self::IsFirstDetectedPlayer)
+        .Property("DistanceDetectedPlayer", &Self::DistanceDetectedPlayer)
+        .Property("CandadatePlayer", &Self::CandadatePlayer)
+        .Property("IsCandidatePlayer", &Self::IsCandidatePlayer)
+        .Property("NearbyPlayer", &Self::NearbyPlayer)
+        .Property("HasNearbyPlayer", &Self::HasNearbyPlayer)
+        .Property("NearbyPlayerDistance", &Self::NearbyPlayerDistance)
+        .Property("getVisibleStunned", &Self::getVisibleStunned)
+        .Property("IsSeeStunnedBody", &Self::IsSeeStunnedBody)
+        .Property("getDiscoveredStunned", &Self::getDiscoveredStunned)
+        .Property("IsDiscoveredStunnedBody", &Self::IsDiscoveredStunnedBody)
+        .Property("getMurder", &Self::getMurder)
+        .Property("StunnedDist", &Self::StunnedDist)
+        .Property("DiscoverDist", &Self::DiscoverDist)
+        .Property("DetectedHidingSpot", &Self::DetectedHidingSpot)
+        .Property("Smoke", &Self::Smoke)
+        .Property("IsDetectedBloodSpoot", &Self::IsDetectedBloodSpoot)
+        .Property("DetectedBloodSpot", &Self::DetectedBloodSpot)
+        .Property("DetectedBloodPath", &Self::DetectedBloodPath)
         .Property("IsSensorTriggered", &Self::IsSensorTriggered);
     return true;
 }();
@@ -71,6 +92,10 @@ Sensor::IVisionSensor* Self::VisionSensor() const {
     return vision_;
 }
 
+Sensor::VisionSensor* Self::Sight() const {
+    return dynamic_cast<Sensor::VisionSensor*>(VisionSensor());
+}
+
 void Self::Awake() {
     WireSensors();
 }
@@ -84,6 +109,9 @@ void Self::WireSensors() {
     if (Sensor::TactileSensor* tactile = TactileSensor()) {
         tactile->CharacterOwner = engine::Ref<CharacterController>(character);
         tactile->SetAIOwner(this);
+    }
+    if (Sensor::VisionSensor* sight = Sight()) {
+        sight->SetAIOwner(this);
     }
 }
 
@@ -139,8 +167,95 @@ bool Self::PlayerInSmoke() const {
     return player != nullptr && player->IsInSmoke;
 }
 
+namespace {
+
+// One result of the sight sensor, or `none` without one.
+template <class T, class F>
+T SightResult(const Sensor::VisionSensor* sight, F read, T none) {
+    return sight != nullptr ? read(*sight) : none;
+}
+
+using ObjectRef = engine::Ref<engine::GameObject>;
+
+}  // namespace
+
+ObjectRef Self::DetectPlayer() const {
+    return SightResult(
+        Sight(), [](const auto& s) { return s.FirstDetectedPlayer; }, ObjectRef{});
+}
+
+float Self::DistanceDetectedPlayer() const {
+    const engine::GameObject* player = DetectPlayer().Get();
+    return player != nullptr ? engine::Vector3::Distance(GetTransform().Position(),
+                                                         player->GetTransform().Position())
+                             : 0.0f;
+}
+
+ObjectRef Self::CandadatePlayer() const {
+    return SightResult(
+        Sight(), [](const auto& s) { return s.CandidateDetectedPlayer; }, ObjectRef{});
+}
+
+ObjectRef Self::NearbyPlayer() const {
+    return SightResult(
+        Sight(), [](const auto& s) { return s.NearbyPlayer; }, ObjectRef{});
+}
+
+float Self::NearbyPlayerDistance() const {
+    return SightResult(
+        Sight(), [](const auto& s) { return s.NearbyPlayerDist; }, -1.0f);
+}
+
+ObjectRef Self::getVisibleStunned() const {
+    return SightResult(
+        Sight(), [](const auto& s) { return s.DetectedStunned; }, ObjectRef{});
+}
+
+ObjectRef Self::getDiscoveredStunned() const {
+    return SightResult(
+        Sight(), [](const auto& s) { return s.DetectedUnflaggedStunned; }, ObjectRef{});
+}
+
+ObjectRef Self::getMurder() const {
+    return SightResult(
+        Sight(), [](const auto& s) { return s.DetectMurder; }, ObjectRef{});
+}
+
+float Self::StunnedDist() const {
+    return SightResult(
+        Sight(), [](const auto& s) { return s.StunnedDist; }, -1.0f);
+}
+
+float Self::DiscoverDist() const {
+    return SightResult(
+        Sight(), [](const auto& s) { return s.CandidateUnflaggedStunDist; }, -1.0f);
+}
+
+engine::Ref<Environment::BaseContainer> Self::DetectedHidingSpot() const {
+    return SightResult(
+        Sight(), [](const auto& s) { return s.HidingSpot; },
+        engine::Ref<Environment::BaseContainer>{});
+}
+
+int Self::Smoke() const {
+    return SightResult(
+        Sight(), [](const auto& s) { return s.SmokePoint; }, -1);
+}
+
+int Self::DetectedBloodSpot() const {
+    return SightResult(
+        Sight(), [](const auto& s) { return s.DetectedBloodSpot; }, -1);
+}
+
+int Self::DetectedBloodPath() const {
+    return SightResult(
+        Sight(), [](const auto& s) { return s.DetectedBloodPath; }, -1);
+}
+
 bool Self::IsSensorTriggered() const {
-    return IsDead() || IsStun() || IsSignHit() || IsSignPush() || isNoise();
+    return IsDead() || IsStun() || IsSignHit() || IsSignPush() || isNoise() ||
+           IsFirstDetectedPlayer() || IsCandidatePlayer() || IsDetectedBloodSpoot() ||
+           IsSeeStunnedBody() || IsDiscoveredStunnedBody();
 }
 
 }  // namespace Ostrel::AI::Controller

@@ -8,8 +8,12 @@
 
 namespace Ostrel {
 class CharacterController;
+namespace Environment {
+class BaseContainer;
+}
 namespace AI::Sensor {
 class IVisionSensor;
+class VisionSensor;
 class SonicSensor;
 class TactileSensor;
 }  // namespace AI::Sensor
@@ -53,6 +57,8 @@ public:
     [[nodiscard]] Sensor::TactileSensor* TactileSensor() const;
     // The sight sensor on the object or a child; null until one exists.
     [[nodiscard]] Sensor::IVisionSensor* VisionSensor() const;
+    // The same sensor when it is the guards' vision sensor, else null.
+    [[nodiscard]] Sensor::VisionSensor* Sight() const;
 
     // ---- what the graph reads ----
     [[nodiscard]] bool IsDead() const;
@@ -67,8 +73,31 @@ public:
     [[nodiscard]] bool IsSignHit() const { return SignHit().IsAlive(); }
     // The local player stands in smoke.
     [[nodiscard]] bool PlayerInSmoke() const;
-    // Any of dead, stunned, hit, touched, noise (and, once there is sight,
-    // its results).
+    // ---- sight: the last results of the vision sensor (none, false or -1
+    // without one) ----
+    [[nodiscard]] engine::Ref<engine::GameObject> DetectPlayer() const;
+    [[nodiscard]] bool IsFirstDetectedPlayer() const { return DetectPlayer().IsAlive(); }
+    // Straight distance from the guard to DetectPlayer, 0 without one.
+    [[nodiscard]] float DistanceDetectedPlayer() const;
+    [[nodiscard]] engine::Ref<engine::GameObject> CandadatePlayer() const;
+    [[nodiscard]] bool IsCandidatePlayer() const { return CandadatePlayer().IsAlive(); }
+    [[nodiscard]] engine::Ref<engine::GameObject> NearbyPlayer() const;
+    [[nodiscard]] bool HasNearbyPlayer() const { return NearbyPlayer().IsAlive(); }
+    [[nodiscard]] float NearbyPlayerDistance() const;
+    [[nodiscard]] engine::Ref<engine::GameObject> getVisibleStunned() const;
+    [[nodiscard]] bool IsSeeStunnedBody() const { return getVisibleStunned().IsAlive(); }
+    [[nodiscard]] engine::Ref<engine::GameObject> getDiscoveredStunned() const;
+    [[nodiscard]] bool IsDiscoveredStunnedBody() const { return getDiscoveredStunned().IsAlive(); }
+    [[nodiscard]] engine::Ref<engine::GameObject> getMurder() const;
+    [[nodiscard]] float StunnedDist() const;
+    [[nodiscard]] float DiscoverDist() const;
+    [[nodiscard]] engine::Ref<Environment::BaseContainer> DetectedHidingSpot() const;
+    [[nodiscard]] int Smoke() const;
+    [[nodiscard]] int DetectedBloodSpot() const;
+    [[nodiscard]] int DetectedBloodPath() const;
+    [[nodiscard]] bool IsDetectedBloodSpoot() const { return DetectedBloodSpot() >= 0; }
+    // Any of dead, stunned, hit, touched, noise, the player detected or
+    // seen, blood, a body detected or discovered.
     [[nodiscard]] bool IsSensorTriggered() const;
 
     // The step the sensors were last advanced by (zero before the first).
