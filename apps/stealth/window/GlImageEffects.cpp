@@ -50,11 +50,20 @@ void GlImageEffects::DrawTriangle() const {
 }
 
 void GlImageEffects::Copy(GLuint source, const engine::Color& tint) {
-    programs_.copy->Use();
+    CopyDisc(source, tint, engine::Vector2(0.5f, 0.5f), 0.0f, 1.0f);
+}
+
+void GlImageEffects::CopyDisc(GLuint source, const engine::Color& tint,
+                              const engine::Vector2& center, float radius, float aspect) {
+    GlProgram& copy = *programs_.copy;
+    copy.Use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
-    programs_.copy->Set("uSource", 0);
-    programs_.copy->Set("uTint", tint);
+    copy.Set("uSource", 0);
+    copy.Set("uTint", tint);
+    copy.Set("uCenter", center.x, center.y);
+    copy.Set("uRadius", radius);
+    copy.Set("uAspect", aspect);
     DrawTriangle();
 }
 

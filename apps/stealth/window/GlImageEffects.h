@@ -47,6 +47,11 @@ public:
     // Draws texture `source` over the bound framebuffer's viewport, tinted
     // (blending is the caller's).
     void Copy(GLuint source, const engine::Color& tint);
+    // The same, limited to a disc of `radius` (in units of the picture's
+    // height) around `center` (0..1 on both axes), fading at its rim; a
+    // radius of 0 or less copies everything.
+    void CopyDisc(GLuint source, const engine::Color& tint, const engine::Vector2& center,
+                  float radius, float aspect);
 
 private:
     struct Surface {

@@ -154,13 +154,24 @@ void main() {
 }
 )";
 
+// uRadius > 0 limits the copy to a disc around uCenter (both in picture
+// units, x scaled by uAspect), fading out over its outer 40%; 0 (a uniform's
+// start value) copies everything.
 constexpr const char* kCopyFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec4 uTint;
+uniform vec2 uCenter;
+uniform float uRadius;
+uniform float uAspect;
 out vec4 fragColor;
 void main() {
-    fragColor = texture(uSource, vUv) * uTint;
+    float mask = 1.0;
+    if (uRadius > 0.0) {
+        vec2 d = (vUv - uCenter) * vec2(uAspect, 1.0);
+        mask = 1.0 - smoothstep(uRadius * 0.6, uRadius, length(d));
+    }
+    fragColor = texture(uSource, vUv) * uTint * mask;
 }
 )";
 

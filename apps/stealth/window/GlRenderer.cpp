@@ -470,8 +470,35 @@ void GlRenderer::CompositeHologram() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    effects_.Copy(texture, engine::Color(1, 1, 1, alpha));
+    const HologramDisc disc = HologramDiscOnScreen();
+    effects_.CopyDisc(texture, engine::Color(1, 1, 1, alpha), disc.center, disc.radius,
+                      disc.aspect);
     glDisable(GL_BLEND);
+}
+
+// "_HologramRange" metres around "_HologramCenter" (w = 1 when there is a
+// centre), as the main camera sees them: a range of 0, no centre or a centre
+// behind the camera leave the picture unlimited (radius 0).
+GlRenderer::HologramDisc GlRenderer::HologramDiscOnScreen() {
+    HologramDisc disc;
+    const engine::Camera* camera = engine::Camera::Main();
+    const float range = GlobalFloatOr("_HologramRange", 0.0f);
+    const engine::Vector4 center = engine::Shader::GetGlobalVector("_HologramCenter");
+    if (camera == nullptr || !(range > 0.0f) || center.w != 1.0f) {
+        return disc;
+    }
+    const Vector3 world(center.x, center.y, center.z);
+    const Vector3 at = camera->WorldToViewportPoint(world);
+    const Vector3 rim =
+        camera->WorldToViewportPoint(world + camera->GetTransform().Right() * range);
+    if (at.z <= 0.0f || rim.z <= 0.0f) {
+        return disc;
+    }
+    const engine::Rect pixels = camera->PixelRect();
+    disc.aspect = pixels.height > 0.0f ? pixels.width / pixels.height : 1.0f;
+    disc.center = engine::Vector2(at.x, at.y);
+    disc.radius = engine::Vector2((rim.x - at.x) * disc.aspect, rim.y - at.y).Magnitude();
+    return disc;
 }
 
 }  // namespace stealth

@@ -96,6 +96,12 @@ private:
     void DrawEffect(const Pass& pass, const Item& item);
     void DrawProjectors(const Pass& pass);
     void DrawDebugShapes(const Pass& pass);
+    struct HologramDisc {
+        engine::Vector2 center{0.5f, 0.5f};  // viewport units
+        float radius = 0.0f;                 // in picture heights; 0: unlimited
+        float aspect = 1.0f;
+    };
+    static HologramDisc HologramDiscOnScreen();
     void CompositeHologram();
     // The mesh program set up for `look` and the model matrix.
     void UseMeshProgram(const Pass& pass, const MaterialLook& look, const engine::Matrix4x4& model,

@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/render/SphericalHarmonicsL2.h"
+#include "game/characters/hologram/ILightLevel.h"
 
 namespace Ostrel {
 class CharacterController;
@@ -18,7 +19,7 @@ class CharacterController;
 // once naming its object.
 //
 // Authored type "LightSensor"; no authored fields.
-class LightSensor final : public engine::Behaviour {
+class LightSensor final : public engine::Behaviour, public Ostrel::Character::ILightLevel {
 public:
     float LightAmmount = 1.0f;
 
@@ -30,6 +31,9 @@ public:
 
     // One measurement, as every frame makes it.
     void Measure();
+
+    // The see-through view's dark highlight reads the last measurement.
+    [[nodiscard]] float MeasuredLight() const override { return LightAmmount; }
 
     [[nodiscard]] engine::UpdatePhases Phases() const override {
         return engine::UpdatePhases::Update;

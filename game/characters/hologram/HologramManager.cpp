@@ -141,6 +141,14 @@ void HologramManager::UpdateOverlay(float dt) {
     engine::Shader::SetGlobalFloat("_BaseAlpha", _CurrentBaseAlpha);
     engine::Shader::SetGlobalFloat("_HologramAlpha", _CurrentHologramAlpha);
     engine::Shader::SetGlobalFloat("_HologramRange", _CurrentHologramRange);
+    // The dark highlight is the picture within the range around the local
+    // player; the view itself is not limited by range. w = 0 says there is no
+    // centre to limit the picture around.
+    const Ostrel::CharacterController* player = Ostrel::CharacterController::LocalPlayer();
+    engine::Shader::SetGlobalVector("_HologramCenter",
+                                    player != nullptr && !enabled_
+                                        ? engine::Vector4(player->GetTransform().Position(), 1.0f)
+                                        : engine::Vector4(0.0f, 0.0f, 0.0f, 0.0f));
     Enable(HologramMap.Get(), _CurrentHologramAlpha > MapVisibleAlpha);
     Enable(VisionMap.Get(), _CurrentBaseAlpha > MapVisibleAlpha);
 }
@@ -150,9 +158,9 @@ void HologramManager::UpdateHighlight() {
     const Ostrel::Character::ILightLevel* sensor =
         player != nullptr ? player->GetGameObject().GetComponent<Ostrel::Character::ILightLevel>()
                           : nullptr;
-    if (sensor != nullptr && sensor->LightAmmount() < LightingThreshold) {
+    if (sensor != nullptr && sensor->MeasuredLight() < LightingThreshold) {
         _TargetHologramAlpha =
-            (LightingThreshold - sensor->LightAmmount()) / LightingThreshold + 0.25f;
+            (LightingThreshold - sensor->MeasuredLight()) / LightingThreshold + 0.25f;
         _TargetHologramRange = HightlightRange;
         return;
     }

@@ -10,7 +10,7 @@ namespace Ostrel::Character {
 class ILightLevel {
 public:
     virtual ~ILightLevel() = default;
-    [[nodiscard]] virtual float LightAmmount() const = 0;
+    [[nodiscard]] virtual float MeasuredLight() const = 0;
 };
 
 }  // namespace Ostrel::Character

@@ -100,6 +100,23 @@ int Count(const RgbaImage& image, const ScreenBox& box, const Color& albedo, flo
     return n;
 }
 
+// The lit pixels in `box` that show none of `albedos`.
+int CountNone(const RgbaImage& image, const ScreenBox& box, std::initializer_list<Color> albedos,
+              float tolerance) {
+    int n = 0;
+    for (int y = box.y0; y < box.y1; ++y) {
+        for (int x = box.x0; x < box.x1; ++x) {
+            const Pixel& p = At(image, x, y);
+            bool known = p.r + p.g + p.b <= 60;
+            for (const Color& albedo : albedos) {
+                known = known || Shows(p, albedo, tolerance);
+            }
+            n += known ? 0 : 1;
+        }
+    }
+    return n;
+}
+
 // The level's follow-camera arm as authored on its main camera (null when
 // the level has none).
 nlohmann::json AuthoredArm(const std::filesystem::path& level) {
@@ -183,7 +200,21 @@ TEST(LevelScreenshot, TheFirstLevelShowsItsPlayerItsGuardAndItsFloor) {
     const ScreenBox atGuard = CharacterBox(*camera, guard->GetTransform().Position(), *image);
 
     // Each character's colour where it stands, and not where the other does.
-    EXPECT_GE(Count(*image, atPlayer, playerColor, kTolerance), 150) << "the player's body";
+    // The player's spawn is dark, so the see-through view's dark highlight
+    // draws the player in its class colour over its body: at the player the
+    // picture shows something lit that is neither floor, wall, nor guard.
+    const Color wallColor = MaterialColor("Materials/Wall");
+    const int atPlayerShown =
+        CountNone(*image, atPlayer, {floorColor, wallColor, guardColor}, kTolerance);
+    EXPECT_GE(atPlayerShown, 150) << "the player's body";
+    // The highlight tints the floor around the player too, but less: beside
+    // the player, a box as wide, far fewer such pixels.
+    const int width = atPlayer.x1 - atPlayer.x0;
+    const ScreenBox beside{atPlayer.x1 + width / 2, atPlayer.y0,
+                           std::min(atPlayer.x1 + width / 2 + width, image->width), atPlayer.y1};
+    EXPECT_LT(CountNone(*image, beside, {floorColor, wallColor, guardColor}, kTolerance),
+              atPlayerShown / 3)
+        << "the floor beside the player";
     EXPECT_GE(Count(*image, atGuard, guardColor, kTolerance), 150) << "the guard's body";
     EXPECT_LE(Count(*image, atPlayer, guardColor, kTolerance), 5) << "guard colour at the player";
     EXPECT_LE(Count(*image, atGuard, playerColor, kTolerance), 5) << "player colour at the guard";

@@ -21,7 +21,7 @@ using character_test::kFrame;
 class FakeLightSensor final : public engine::Behaviour, public Ostrel::Character::ILightLevel {
 public:
     float light = 1.0f;
-    [[nodiscard]] float LightAmmount() const override { return light; }
+    [[nodiscard]] float MeasuredLight() const override { return light; }
     [[nodiscard]] engine::UpdatePhases Phases() const override {
         return engine::UpdatePhases::None;
     }
