@@ -3,11 +3,9 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "game/characters/character/CharacterController.h"
 #include "game/characters/controls/ControlManager.h"
 #include "game/characters/controls/Joystick.h"
 #include "game/characters/controls/JoystickConnectManager.h"
-#include "game/characters/interaction/InteractionController.h"
 
 namespace Ostrel::UI {
 
@@ -90,23 +88,8 @@ void JoystickMovement::SetInteractionDuration(float duration) {
     interactionDuration_ = duration;
 }
 
-float JoystickMovement::SelectedDuration() {
-    const CharacterController* player = CharacterController::LocalPlayer();
-    if (player == nullptr) {
-        return 0.0f;
-    }
-    const auto* interaction =
-        player->GetGameObject().GetComponent<Character::Interaction::InteractionController>();
-    if (interaction == nullptr) {
-        return 0.0f;
-    }
-    const auto* item = dynamic_cast<const Character::Interaction::IInteractionItem*>(
-        interaction->SelectedObject());
-    return item != nullptr ? item->GetDuration() : 0.0f;
-}
-
 bool JoystickMovement::CheckInteracting() {
-    const float duration = SelectedDuration();
+    const float duration = Player->SelectedInteractionDuration();
     SetInteractionDuration(duration);
     return duration > 0.0f ? _ContinuousInteraction : _InstantInteraction;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Ref.h"
 #include "game/characters/controls/AbstractControl.h"
+#include "game/characters/controls/TouchPlayer.h"
 
 namespace Ostrel::UI {
 
@@ -24,6 +27,10 @@ public:
     static constexpr float kRun = 0.5f;
 
     // The duration, seconds, of the interaction selected at the last check.
+    // Where the selected interaction's duration comes from; the local player
+    // by default.
+    std::shared_ptr<TouchPlayer> Player = std::make_shared<TouchPlayer>();
+
     [[nodiscard]] float InteractionDuration() const { return interactionDuration_; }
     // A value of 0 or less written over a positive one ends a timed
     // interaction in progress.
@@ -50,7 +57,6 @@ private:
     void OnReleased(engine::Vector2 value);
     void OnTapped();
     [[nodiscard]] engine::Vector2 StickValue() const;
-    [[nodiscard]] static float SelectedDuration();
 
     engine::Ref<Joystick> _Joystick;
     bool _ContinuousInteraction = false;

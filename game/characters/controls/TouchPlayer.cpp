@@ -1,6 +1,8 @@
 #include "game/characters/controls/TouchPlayer.h"
 
+#include "engine/core/GameObject.h"
 #include "game/characters/character/CharacterController.h"
+#include "game/characters/interaction/InteractionController.h"
 
 namespace Ostrel::UI {
 
@@ -66,6 +68,19 @@ std::optional<std::string> TouchPlayer::WeaponName() const {
         return std::nullopt;
     }
     return name;
+}
+
+float TouchPlayer::SelectedInteractionDuration() const {
+    const CharacterController* player = Player();
+    const auto* interaction =
+        player != nullptr
+            ? player->GetGameObject().GetComponent<Character::Interaction::InteractionController>()
+            : nullptr;
+    const auto* item = interaction != nullptr
+                           ? dynamic_cast<const Character::Interaction::IInteractionItem*>(
+                                 interaction->SelectedObject())
+                           : nullptr;
+    return item != nullptr ? item->GetDuration() : 0.0f;
 }
 
 }  // namespace Ostrel::UI

@@ -27,6 +27,9 @@ public:
     virtual void InteractEnd();
     // The name of the current weapon slot; none without a player or a slot.
     [[nodiscard]] virtual std::optional<std::string> WeaponName() const;
+    // GetDuration of the selected object when it is an interaction item,
+    // seconds; 0 without a player, a selection or an interaction item.
+    [[nodiscard]] virtual float SelectedInteractionDuration() const;
 };
 
 }  // namespace Ostrel::UI
