@@ -121,7 +121,7 @@ void CommandLine::PrintUsage() {
         "usage: stealth [--headless] [--frames N] [--data DIR] [--scene NAME] [--seed N]\n"
         "               [--content DIR] [--input FILE] [--screenshot FILE] [--record FILE]\n"
         "               [--log-level LEVEL] [--press-start] [--press-menu]\n"
-        "               [--dev-end win|lose[@SECONDS]]\n"
+        "               [--dev-end win|lose[@SECONDS]] [--touch-controls] [--mouse-touch]\n"
         "  --headless      run without a window (the default when there is no display)\n"
         "  --frames N      frames to run, then exit (headless: frames of 1/30 s, default 60;\n"
         "                  in a window: until it is closed unless given)\n"
@@ -143,6 +143,10 @@ void CommandLine::PrintUsage() {
         "  --press-menu    press the end panel's menu button once a win or lose panel shows\n"
         "  --dev-end W     development aid: the level's mission succeeds (win) or fails\n"
         "                  (lose) SECONDS of play after the level starts (default 3)\n"
+        "  --touch-controls show the on-screen sticks and buttons from the start (they also\n"
+        "                  appear at the first touch)\n"
+        "  --mouse-touch   in a window, the left mouse button acts as one finger on the\n"
+        "                  touch controls (implies --touch-controls)\n"
         "  --help          this text\n"
         "Values may not be empty.");
 }
@@ -153,6 +157,11 @@ int CommandLine::Parse(int argc, char** argv, CommandLine& out) {
         if (arg == "--help" || arg == "-h") {
             PrintUsage();
             return -1;
+        }
+        if (arg == "--touch-controls" || arg == "--mouse-touch") {
+            out.mouseTouch = out.mouseTouch || arg == "--mouse-touch";
+            out.touchControls = true;
+            continue;
         }
         if (arg == "--headless" || arg == "--press-start" || arg == "--press-menu") {
             out.headless = out.headless || arg == "--headless";
