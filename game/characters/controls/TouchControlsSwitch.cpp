@@ -36,8 +36,20 @@ void TouchControlsSwitch::Update() {
     Apply();
 }
 
+void TouchControlsSwitch::OnDestroy() {
+    SetShown(false);
+}
+
+void TouchControlsSwitch::SetShown(bool shown) {
+    if (shown_ != shown) {
+        shown_ = shown;
+        OnShownChanged.Invoke(shown);
+    }
+}
+
 void TouchControlsSwitch::Apply() {
     const bool on = On();
+    SetShown(on);
     for (const engine::Ref<AbstractControl>& source : ControlManager::ActiveControls()) {
         AbstractControl* control = source.Get();
         if (control == nullptr || !IsTouchSource(*control)) {

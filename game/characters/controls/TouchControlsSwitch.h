@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 
 // Shows the touch controls of a level (the sticks, the action buttons and
 // the tap area that the control manager made) while touch control is on,
@@ -16,6 +17,10 @@ public:
     [[nodiscard]] static bool Requested() { return requested_; }
 
     [[nodiscard]] bool On() const { return requested_ || touchSeen_; }
+    // The level's touch controls are shown now; false without a switch.
+    [[nodiscard]] static bool Shown() { return shown_; }
+    // Raised with the new value whenever Shown changes.
+    static inline engine::Event<bool> OnShownChanged;
 
     [[nodiscard]] int ExecutionOrder() const override { return -200; }
     [[nodiscard]] engine::UpdatePhases Phases() const override {
@@ -25,10 +30,13 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void Apply();
+    static void SetShown(bool shown);
 
     static inline bool requested_ = false;
+    static inline bool shown_ = false;
     bool touchSeen_ = false;
 };
