@@ -1,5 +1,7 @@
 #include "game/characters/controls/Joystick.h"
 
+#include <algorithm>
+
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Debug.h"
@@ -90,6 +92,7 @@ void Joystick::OnEnable() {
     HasTouch = false;
     wasDragged_ = false;
     acceptancePending_ = false;
+    refused_.clear();
 }
 
 void Joystick::ShowField(bool gamepad) {
@@ -116,6 +119,9 @@ void Joystick::OnRectTransformDimensionsChange() {
 
 void Joystick::OnPointerDown(engine::PointerEventData& eventData) {
     if (JoystickConnectManager::GamepadActive() || HasTouch || AcceptingTouch) {
+        if (std::find(refused_.begin(), refused_.end(), eventData.pointerId) == refused_.end()) {
+            refused_.push_back(eventData.pointerId);
+        }
         return;
     }
     engine::Vector2 local;
@@ -174,6 +180,11 @@ void Joystick::OnDrag(engine::PointerEventData& eventData) {
 }
 
 void Joystick::OnPointerUp(engine::PointerEventData& eventData) {
+    if (const auto refused = std::find(refused_.begin(), refused_.end(), eventData.pointerId);
+        refused != refused_.end()) {
+        refused_.erase(refused);
+        return;
+    }
     if (HasTouch) {
         if (eventData.pointerId != TouchID) {
             return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/math/Vector2.h"
@@ -25,7 +27,9 @@ namespace Ostrel::UI {
 // - Releasing an accepting pointer is a tap (OnTapped); releasing a held one
 //   is a release (OnReleased) and re-centres the field and the knob.
 // - Only the pointer that was taken (TouchID) drags, releases or presses
-//   hard: other pointers on the widget are ignored in every state.
+//   hard: other pointers on the widget are ignored in every state, and a
+//   pointer that was refused raises nothing when it lifts, even after the
+//   taken one has gone.
 // - While a gamepad is the active device the widget refuses pointers and
 //   hides Field's object.
 // - Each frame of a press harder than half the device's maximum pressure,
@@ -116,6 +120,7 @@ private:
     engine::Vector2 pressPosition_;
     engine::Vector2 restPosition_;  // Field's anchored position at rest
     bool subscribed_ = false;
+    std::vector<int> refused_;  // pointers refused at their press, still down
 };
 
 }  // namespace Ostrel::UI

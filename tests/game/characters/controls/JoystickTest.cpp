@@ -117,6 +117,24 @@ TEST_F(JoystickTest, ASecondFingerNeitherMovesNorReleasesTheHeldStick) {
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Pressed", "Dragged", "Released"}));
 }
 
+TEST_F(JoystickTest, AFingerRefusedAtItsPressRaisesNothingWhenItLiftsAfterTheFirst) {
+    Down(0, centre);
+    Step();
+    Down(1, centre + Vector2{0, 30});
+    Step();
+    Up(0, centre);
+    Step();
+    Up(1, centre + Vector2{0, 30});
+    Step();
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Pressed", "Released"}))
+        << "no tap from the refused finger";
+    // The stick takes the next touch as usual.
+    Down(1, centre);
+    Step();
+    EXPECT_TRUE(stick.Pressed());
+    EXPECT_EQ(stick.TouchID, 1);
+}
+
 TEST_F(JoystickTest, DraggedPastTheRimTheKnobStaysOnTheRim) {
     Down(0, centre);
     Step();
