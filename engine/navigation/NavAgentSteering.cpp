@@ -167,6 +167,9 @@ void NavAgentSteering::BuildGrid() {
     if (capacity > gridCapacity_ || cell != gridCell_) {
         gridCapacity_ = std::max(capacity, gridCapacity_);
         gridCell_ = cell;
+        // Detour's init allocates afresh without freeing what an earlier init
+        // took: a grid is initialised once, so a bigger one is a new grid.
+        grid_.reset(dtAllocProximityGrid());
         grid_->init(gridCapacity_, gridCell_);
     }
     grid_->clear();

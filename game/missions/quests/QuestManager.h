@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,13 +9,24 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/serialization/SerialResult.h"
 #include "game/framework/app/MissionsLink.h"
+#include "game/missions/quests/QuestTree.h"
 
-// The level's mission runner: it keeps the level's objective flags and
-// raises the mission's completion and failure, once each, in its
-// every-frame pass. The mission graph that decides them is not part of this
-// runner yet: its completion and failure are reached through
-// ReachCompletion and ReachFailure, and its mission-state text is empty.
+namespace Ostrel::Quests {
+class TaskState;
+}
+
+// The level's mission runner: it owns the level's mission graph (read from
+// the content file named by QuestTree when it is created), steps it once per
+// frame, keeps the level's objective flags, and raises the mission's
+// completion at most once per scene and its failure once, and again after
+// each completed checkpoint load.
+//
+// No pass is made while the level waits behind its loading screen or while a
+// checkpoint is being restored: the fresh graph would otherwise run its
+// start-of-scene states (an intro action, a checkpoint action) before the
+// saved state replaces it.
 //
 // It fills the framework's MissionsLink::QuestRunner seam when it is
 // created; its mission state travels in checkpoints and across sub-scenes.
@@ -22,34 +34,54 @@ class QuestManager final : public engine::Behaviour, public IQuestRunner {
 public:
     // Raised once each, in the every-frame pass after the mission reached
     // its completion or failure; the failure also sends the analytics event
-    // "QuestFailed" (in a level scene).
+    // "QuestFailed" (in a level scene). Completion first when both come in
+    // one pass.
     engine::Event<> OnQuestComplete;
     engine::Event<> OnQuestFailed;
     // Objectives of the level (authored); one flag each.
     int ObjectiveCount = 3;
+    // The resource path of the level's mission graph ("Missions/Level_01");
+    // empty: the level has no mission graph.
+    std::string QuestTree;
 
     // The last runner created; empty once it is destroyed.
     [[nodiscard]] static QuestManager* Instance() { return instance_.Get(); }
 
-    // A mission state was entered or left in this frame; cleared at the start
-    // of each every-frame pass.
     [[nodiscard]] bool HasQuestTreeChanged() const override { return hasQuestTreeChanged_; }
+    void SetQuestTreeChanged() { hasQuestTreeChanged_ = true; }
     [[nodiscard]] std::vector<bool> ObjectiveMask() const override { return objectiveMask_; }
+    // The objectives achieved in earlier plays of the selected level, taken
+    // from its saved progress when the runner is created (3 clear flags for
+    // a level never played); empty without a selected level.
+    [[nodiscard]] const std::vector<bool>& InitialObjectiveMask() const {
+        return initialObjectiveMask_;
+    }
     engine::Event<>& QuestCompleteEvent() override { return OnQuestComplete; }
     engine::Event<>& QuestFailedEvent() override { return OnQuestFailed; }
 
-    // Marks objective `index` (0-based) achieved or not; an index outside
-    // the level's objectives is a warning.
+    // The mission graph; null without one.
+    [[nodiscard]] Ostrel::Quests::QuestTree* Graph() const { return graph_.get(); }
+    // Gives the runner a graph made elsewhere (tests, tools); before Start.
+    void SetGraph(std::unique_ptr<Ostrel::Quests::QuestTree> graph);
+    // Every task of the graph; empty without a graph.
+    [[nodiscard]] std::vector<Ostrel::Quests::TaskState*> GetTasks() const;
+    [[nodiscard]] std::vector<Ostrel::Quests::TaskState*> GetCurrentTasks() const;
+
+    // Marks objective `index` (0-based) achieved; an index outside the
+    // level's objectives is a warning.
+    void CompleteObjective(int index) { SetObjective(index, true); }
     void SetObjective(int index, bool achieved);
-    // The mission reaches its completion or failure; the signal follows in
-    // the next every-frame pass.
+    // A development aid: the mission reaches its completion or failure
+    // whatever its graph says; the signal follows in the next pass.
     void ReachCompletion();
     void ReachFailure();
 
     // The mission state as JSON; "" without a mission graph.
     [[nodiscard]] std::string Serialize() const;
-    // Applies a mission state; false without a mission graph.
+    // Applies a mission state; false without a mission graph or when the
+    // text is not a mission state (logged; the graph keeps its state).
     bool Deserialize(std::string_view json);
+    [[nodiscard]] engine::SerialStatus DeserializeChecked(std::string_view json);
 
     // Keeps the runner's mission state for the next scene; nothing without a
     // runner.
@@ -57,6 +89,10 @@ public:
     // Applies the kept state to the runner; without one kept, the warning
     // "Attempt to load null quest tree state".
     static void LoadState();
+
+    // Whether passes are held now (the level behind its loading screen, or a
+    // checkpoint restore under way).
+    [[nodiscard]] static bool PassesHeld();
 
     [[nodiscard]] engine::UpdatePhases Phases() const override {
         return engine::UpdatePhases::Update;
@@ -70,8 +106,15 @@ protected:
     void Update() override;
 
 private:
+    void LoadGraph();
+    void ConnectGraph();
+    void Signal();
+
+    std::unique_ptr<Ostrel::Quests::QuestTree> graph_;
     std::vector<bool> objectiveMask_;
+    std::vector<bool> initialObjectiveMask_;
     bool hasQuestTreeChanged_ = false;
+    bool started_ = false;
     bool completionReached_ = false;
     bool failureReached_ = false;
     bool completeRaised_ = false;

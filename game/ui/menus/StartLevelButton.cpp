@@ -4,6 +4,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "game/ai/updater/AIUpdater.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/save/SaveManager.h"
 #include "game/ui/navigation/UISelectionFrameManager.h"
@@ -26,7 +27,8 @@ void StartLevelButton::Awake() {
 }
 
 bool StartLevelButton::Ready() {
-    return ApplicationManager::FinishLoadScene && !Ostrel::GameSave::SaveManager::IsLoading;
+    return ApplicationManager::FinishLoadScene && !Ostrel::GameSave::SaveManager::IsLoading &&
+           !AIUpdater::IsLoading();
 }
 
 void StartLevelButton::OnPressed() {

@@ -5,7 +5,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "game/framework/audio/SoundManager.h"
+#include "game/framework/core/LocalPlayerLink.h"
 #include "game/world/environment/BaseContainer.h"
+#include "game/world/environment/ISelectionMarker.h"
 #include "game/world/environment/IWearable.h"
 
 namespace Ostrel::Environment {
@@ -13,8 +15,12 @@ namespace Ostrel::Environment {
 namespace {
 
 const bool kRegistered = [] {
+    engine::RegisterEnum<Container::Mode>("Ostrel.Environment.Container.Mode",
+                                          {{"SinglePut", 0}, {"PutPush", 1}});
     engine::RegisterType<Container>("Ostrel.Environment.Container")
         .Base<engine::Behaviour>()
+        .Field("ContainerMode", &Container::ContainerMode)
+        .Field("ExpectedObject", &Container::ExpectedObject)
         .Field("Enter", &Container::Enter)
         .Field("Exit", &Container::Exit)
         .Field("Extract", &Container::Extract)
@@ -37,6 +43,85 @@ void Container::Awake() {
     }
     _PersonalContainer = engine::Ref<BaseContainer>(slot);
     slot->SetOwner(this);
+    if (auto* marker = GetComponent<ISelectionMarker>()) {
+        _Highlighter = engine::Ref<engine::Component>(*dynamic_cast<engine::Component*>(marker));
+    }
+}
+
+// ---- as an interactive object ----
+
+void Container::InteractStart(IContainerCharacter* subject) {
+    BaseContainer* own = PersonalContainer();
+    auto* subjectComponent = dynamic_cast<engine::Component*>(subject);
+    if (own == nullptr || subjectComponent == nullptr) {
+        return;
+    }
+    BaseContainer* hands = subject->PersonalContainer();
+    const bool handsFull = hands != nullptr && hands->Contents() != nullptr;
+    if (!handsFull) {
+        if (own->IsEmpty()) {
+            own->Put(*subjectComponent);
+        } else if (own->Contain.Get() == &subjectComponent->GetGameObject()) {
+            own->Extract(nullptr);
+        } else if (ContainerMode == Mode::PutPush && hands != nullptr) {
+            hands->PutFromContainer(*own);
+        }
+        return;
+    }
+    if (own->IsEmpty()) {
+        own->PutFromContainer(*hands);
+        if (ContainerMode == Mode::SinglePut) {
+            HideSelection();
+            _Highlighter.Reset();
+        }
+    }
+}
+
+ISelectionMarker* Container::Highlighter() const {
+    return dynamic_cast<ISelectionMarker*>(_Highlighter.Get());
+}
+
+void Container::ShowSelection() {
+    if (ISelectionMarker* marker = Highlighter()) {
+        marker->Selected(kSelectionColor);
+    }
+}
+
+void Container::HideSelection() {
+    if (ISelectionMarker* marker = Highlighter()) {
+        marker->UnSelected();
+    }
+}
+
+bool Container::GetAvailability() const {
+    const BaseContainer* slot = PersonalContainer();
+    return slot != nullptr && slot->IsEmpty();
+}
+
+std::vector<std::string> Container::GetObjectStates() const {
+    return {"Inside", "Outside"};
+}
+
+const engine::GameObject* Container::TrackedObject() const {
+    if (const engine::GameObject* expected = ExpectedObject.Get()) {
+        return expected;
+    }
+    const auto* player = dynamic_cast<const engine::Component*>(LocalPlayerLink::Get());
+    return player != nullptr ? &player->GetGameObject() : nullptr;
+}
+
+bool Container::CheckState(int state) const {
+    const BaseContainer* slot = PersonalContainer();
+    const engine::GameObject* tracked = TrackedObject();
+    const bool inside = slot != nullptr && tracked != nullptr && slot->Contain.Get() == tracked;
+    switch (state) {
+        case static_cast<int>(TrackedContents::Inside):
+            return inside;
+        case static_cast<int>(TrackedContents::Outside):
+            return !inside;
+        default:
+            return false;
+    }
 }
 
 std::optional<engine::RoutineHandle> Container::ForceExtract(IContainerCharacter& extractor) {

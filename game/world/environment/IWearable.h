@@ -29,6 +29,8 @@ public:
     virtual void StopBattleMode(bool immidiate) = 0;
     // Hides the character at once (no fade); colliders and agent stay.
     virtual void HideImmediate() = 0;
+    // The character's own carry slot, or null without one.
+    [[nodiscard]] virtual BaseContainer* PersonalContainer() const = 0;
     // One of this character's own carry slots took part in a move of contents
     // from `source` to `destination` (BaseContainer::PutFromContainer).
     virtual void OnChangePersonalContainer(BaseContainer& source, BaseContainer& destination) = 0;

@@ -33,11 +33,13 @@
 #include "game/characters/character/ColliderController.h"
 #include "game/characters/character/IGuardKind.h"
 #include "game/characters/character/MovementController.h"
+#include "game/characters/interaction/InteractionController.h"
 #include "game/framework/audio/SoundConfig.h"
 #include "game/framework/audio/SoundManager.h"
 #include "game/framework/audio/SoundPlayer.h"
 #include "game/framework/progress/Statistics.h"
 #include "game/framework/save/SerializationGate.h"
+#include "game/ui/markers/SelectedMarker.h"
 #include "game/world/environment/BaseContainer.h"
 #include "game/world/visibility/VisibleObject.h"
 #include "tests/support/ScopedSetting.h"
@@ -101,6 +103,9 @@ struct Build {
     bool focusArm = false;  // a child "CameraFocusArm" under the model
     float health = 20;
     float armor = 0;
+    // Carries an interaction controller and a selection marker, as the
+    // templates' characters do.
+    bool interaction = false;
 };
 
 class CharacterFixture : public ::testing::Test {
@@ -166,6 +171,10 @@ protected:
         }
         if (build.gateId >= 0) {
             object.AddComponent<SerializationGate>().myID = build.gateId;
+        }
+        if (build.interaction) {
+            object.AddComponent<Ostrel::Character::Interaction::InteractionController>();
+            object.AddComponent<SelectedMarker>();
         }
         auto& character = object.AddComponent<CharacterController>();
         character.Health = build.health;

@@ -56,7 +56,8 @@ json Scene(json objects) {
 json Level(const std::string& carriedType) {
     json level = Object(1, "Level",
                         {Component(2, "Ostrel.GameManager"), Component(3, "TimeScaleManager"),
-                         Component(4, "Test.Flow.Runner"), Component(5, "AchivementsManager")});
+                         Component(4, "Test.Flow.Runner"), Component(5, "AchivementsManager"),
+                         Component(6, "AIUpdater")});
     json camera =
         Object(10, "Main Camera", {Component(11, "Camera"), Component(12, "BlurPostProcess")});
     camera["tag"] = "MainCamera";

@@ -85,6 +85,10 @@ public:
         Note("StopBattleMode(" + Flag(immidiate) + ")");
     }
     void HideImmediate() override { Note("HideImmediate"); }
+    // The character's carry slot: a slot on its own object, as a character's.
+    BaseContainer* PersonalContainer() const override {
+        return GetGameObject().GetComponent<BaseContainer>();
+    }
     void OnChangePersonalContainer(BaseContainer& source, BaseContainer& destination) override {
         Note("OnChangePersonalContainer(" + source.Name() + "," + destination.Name() + ")");
     }

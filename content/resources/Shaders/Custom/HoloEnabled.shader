@@ -1,0 +1,4 @@
+{
+  "renderQueue": 3000,
+  "subShaders": [{"tags": {"HoloType": "All"}}]
+}
