@@ -129,6 +129,7 @@ void CommandLine::PrintUsage() {
         "               [--content DIR] [--input FILE] [--screenshot FILE] [--record FILE]\n"
         "               [--log-level LEVEL] [--press-start] [--press-menu] [--continue]\n"
         "               [--dev-end win|lose[@SECONDS]] [--dev-kill SECONDS]\n"
+        "               [--touch-controls] [--mouse-touch]\n"
         "  --headless      run without a window (the default when there is no display)\n"
         "  --frames N      frames to run, then exit (headless: frames of 1/30 s, default 60;\n"
         "                  in a window: until it is closed unless given)\n"
@@ -154,6 +155,10 @@ void CommandLine::PrintUsage() {
         "                  (lose) SECONDS of play after the level starts (default 3)\n"
         "  --dev-kill S    development aid: the local player takes lethal damage S seconds\n"
         "                  of play after the level starts\n"
+        "  --touch-controls show the on-screen sticks and buttons from the start (they also\n"
+        "                  appear at the first touch)\n"
+        "  --mouse-touch   in a window, the left mouse button acts as one finger on the\n"
+        "                  touch controls (implies --touch-controls)\n"
         "  --help          this text\n"
         "Values may not be empty.");
 }
@@ -164,6 +169,11 @@ int CommandLine::Parse(int argc, char** argv, CommandLine& out) {
         if (arg == "--help" || arg == "-h") {
             PrintUsage();
             return -1;
+        }
+        if (arg == "--touch-controls" || arg == "--mouse-touch") {
+            out.mouseTouch = out.mouseTouch || arg == "--mouse-touch";
+            out.touchControls = true;
+            continue;
         }
         if (arg == "--headless" || arg == "--press-start" || arg == "--press-menu" ||
             arg == "--continue") {

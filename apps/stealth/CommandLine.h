@@ -12,6 +12,12 @@ struct CommandLine {
     int frames = 60;
     bool framesGiven = false;
     bool headless = false;
+    // Show the touch controls from the start (they also appear at the
+    // first touch).
+    bool touchControls = false;
+    // In a window, the left mouse button is a finger on the touch screen;
+    // implies touchControls.
+    bool mouseTouch = false;
     // Every text below is either absent (empty) or a value the user gave;
     // an empty value on the command line is refused, never taken as absent.
     std::string screenshot;

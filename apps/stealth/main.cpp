@@ -26,6 +26,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/services/StandardServices.h"
 #include "game/characters/character/CharacterController.h"
+#include "game/characters/controls/TouchControlsSwitch.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/progress/Statistics.h"
 
@@ -54,6 +55,7 @@ void SetUp(const CommandLine& options, const std::filesystem::path& content) {
     engine::Random::Shared().InitState(options.seed);
     engine::Resources::SetRoot(content / "resources");
     engine::Localization::SetFolder(content);  // reads its "localization" folder
+    TouchControlsSwitch::SetRequested(options.touchControls);
 }
 
 // The window when one is wanted and can be had; 0, or the exit code.
@@ -137,6 +139,7 @@ int RunWindowed(stealth::WindowHost& window, engine::World& world, const Command
     }
     run.screenshot = options.screenshot;
     run.record = options.record;
+    run.mouseAsFinger = options.mouseTouch;
     const int code = window.Run(world, run);
     PrintLocalPlayer();
     world.SendApplicationQuit();

@@ -1,6 +1,7 @@
 // The controls, run by the real host: recorded input files drive the local
-// player across Level_01 with the keyboard and with a gamepad, and the
-// host's end-of-run line tells where the player ended up.
+// player across Level_01 with the keyboard, a gamepad and a finger on the
+// touch controls, and the host's end-of-run line tells where the player
+// ended up.
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,22 @@ TEST(ControlsScenario, AGamepadTakesOverAndDrivesThePlayerDiagonally) {
     const float forward = ending.place->z - kSpawn.z;
     EXPECT_GT(left, 1.0f);
     EXPECT_NEAR(left, forward, 0.05f) << "the stick's diagonal";
+}
+
+// The first touch brings up the touch controls. Then a finger on the left
+// stick pushes it forward for two seconds, then to the right for two more,
+// and lifts.
+TEST(ControlsScenario, AFingerOnTheLeftStickMovesThePlayerForwardThenRight) {
+    const Ending ending = RunLevel("controls_touch_stick.json", 180);
+    ASSERT_TRUE(ending.place);
+    const float right = ending.place->x - kSpawn.x;
+    const float forward = ending.place->z - kSpawn.z;
+    EXPECT_GT(forward, 1.0f) << "ran forward";
+    EXPECT_GT(right, 0.3f) << "walked to the right";
+    EXPECT_LT(forward, 8.0f) << "still inside the room";
+    EXPECT_NEAR(ending.place->y, 0.0f, 1e-3f) << "on the floor";
+    EXPECT_EQ(RunLevel("controls_touch_stick.json", 180).line, ending.line)
+        << "the same touches give the same end";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Debug.h"
 #include "engine/input/InputEvent.h"
@@ -230,8 +231,47 @@ int SdlInputBridge::Finger(std::int64_t id, bool allocate) {
     return number;
 }
 
+bool SdlInputBridge::HandleMouseFinger(const SDL_Event& event, engine::InputSystem& input,
+                                       const ScreenMapping& screen) {
+    // A key no SDL touch device uses, so the mouse's finger never shares a
+    // number with a real one.
+    static constexpr std::int64_t kMouseFinger = std::numeric_limits<std::int64_t>::min();
+    engine::TouchPhase phase = engine::TouchPhase::Moved;
+    engine::Vector2 at;
+    if (event.type == SDL_MOUSEMOTION && mouseFingerDown_) {
+        at = screen.FromWindow(static_cast<float>(event.motion.x),
+                               static_cast<float>(event.motion.y));
+    } else if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+               event.button.button == SDL_BUTTON_LEFT &&
+               (event.type == SDL_MOUSEBUTTONDOWN) != mouseFingerDown_) {
+        mouseFingerDown_ = event.type == SDL_MOUSEBUTTONDOWN;
+        phase = mouseFingerDown_ ? engine::TouchPhase::Began : engine::TouchPhase::Ended;
+        at = screen.FromWindow(static_cast<float>(event.button.x),
+                               static_cast<float>(event.button.y));
+    } else {
+        return false;
+    }
+    const int finger = Finger(kMouseFinger, phase == engine::TouchPhase::Began);
+    if (phase == engine::TouchPhase::Ended) {
+        fingers_.erase(kMouseFinger);
+    }
+    if (finger >= 0) {
+        input.Queue(InputEvent::TouchAt(finger, phase, at, 1.0f, 1.0f));
+    }
+    return true;
+}
+
 void SdlInputBridge::HandleMouse(const SDL_Event& event, engine::InputSystem& input,
                                  const ScreenMapping& screen) {
+    if (mouseAsFinger_ && (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
+                           event.type == SDL_MOUSEBUTTONUP)) {
+        const bool fromTouch = event.type == SDL_MOUSEMOTION
+                                   ? event.motion.which == SDL_TOUCH_MOUSEID
+                                   : event.button.which == SDL_TOUCH_MOUSEID;
+        if (!fromTouch && HandleMouseFinger(event, input, screen)) {
+            return;
+        }
+    }
     // Touches also arrive as mouse events; the touch events tell them.
     if (event.type == SDL_MOUSEMOTION && event.motion.which != SDL_TOUCH_MOUSEID) {
         input.Queue(InputEvent::MouseMoveTo(screen.FromWindow(static_cast<float>(event.motion.x),

@@ -38,6 +38,10 @@ struct ScreenMapping {
 // 2 middle; fingers get the lowest free number while down; game controllers
 // take slots 0..3 in the order they connect (one more while all four are
 // taken is left unopened). Stick axes run -1..1 with y up, triggers 0..1.
+// With the mouse standing in for a finger (SetMouseAsFinger), the left
+// button and the pointer's movement while it is held are one more finger
+// (numbered as the others, full pressure), so that the touch controls can be
+// tried without a touch screen; the other buttons and the wheel stay mouse.
 // Owns SDL's game-controller subsystem and the opened controllers.
 class SdlInputBridge {
 public:
@@ -51,6 +55,7 @@ public:
     // Queues what `event` says on `input`; events that are not input are
     // ignored.
     void Handle(const SDL_Event& event, engine::InputSystem& input, const ScreenMapping& screen);
+    void SetMouseAsFinger(bool on) { mouseAsFinger_ = on; }
     // Shows or hides the cursor and captures the mouse as the game asked.
     static void ApplyCursor(const engine::InputSystem& input);
 
@@ -76,10 +81,15 @@ private:
     void Disconnect(std::int32_t instance, engine::InputSystem& input);
     [[nodiscard]] int SlotOf(std::int32_t instance) const;
     [[nodiscard]] int Finger(std::int64_t id, bool allocate);
+    // The left button as a finger; false when the event is not one for it.
+    bool HandleMouseFinger(const SDL_Event& event, engine::InputSystem& input,
+                           const ScreenMapping& screen);
 
     std::array<Pad, kPadSlots> pads_;
     std::unordered_map<std::int64_t, int> fingers_;
     bool controllersStarted_ = false;
+    bool mouseAsFinger_ = false;
+    bool mouseFingerDown_ = false;
 };
 
 }  // namespace stealth

@@ -154,6 +154,7 @@ int WindowHost::Run(engine::World& world, const RunOptions& options) {
     const bool capture = !options.screenshot.empty();
     auto* input = world.GetService<engine::InputSystem>();
     const bool record = !options.record.empty() && input != nullptr;
+    input_->SetMouseAsFinger(options.mouseAsFinger);
     if (record) {
         input->StartRecording();
     }

@@ -43,6 +43,8 @@ public:
         // frame then lasts 1/30 s of game time, paced to real time, so that
         // the replay steps exactly as the session did.
         std::filesystem::path record;
+        // The left mouse button acts as a finger on the touch screen.
+        bool mouseAsFinger = false;
     };
 
     // Whether a display is there to open a window on (an X or Wayland

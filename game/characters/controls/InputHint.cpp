@@ -8,6 +8,7 @@
 #include "engine/platform/Application.h"
 #include "game/characters/controls/ControlManager.h"
 #include "game/characters/controls/JoystickConnectManager.h"
+#include "game/characters/controls/TouchControlsSwitch.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ int InputHint::GetImageIndex() {
     if (JoystickConnectManager::GamepadActive()) {
         return kGamepad;
     }
-    if (engine::Application::IsMobilePlatform()) {
+    if (engine::Application::IsMobilePlatform() || TouchControlsSwitch::Shown()) {
         return ControlManager::Has3DTouch() ? kPressureTouch : kTouch;
     }
     return kDesktop;
@@ -38,12 +39,14 @@ void InputHint::RefreshHint() {
 
 void InputHint::OnEnable() {
     JoystickConnectManager::OnJoystickConnectionChanged.Add(this, &InputHint::OnConnectionChanged);
+    TouchControlsSwitch::OnShownChanged.Add(this, &InputHint::OnConnectionChanged);
     RefreshHint();
 }
 
 void InputHint::OnDisable() {
     JoystickConnectManager::OnJoystickConnectionChanged.Remove(this,
                                                                &InputHint::OnConnectionChanged);
+    TouchControlsSwitch::OnShownChanged.Remove(this, &InputHint::OnConnectionChanged);
 }
 
 void InputHint::OnConnectionChanged(bool /*connected*/) {

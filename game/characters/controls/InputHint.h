@@ -4,8 +4,10 @@
 
 // Shows the hint image that suits the device in use. Its children are the
 // alternatives, in this order: 0 touch without pressure, 1 touch with
-// pressure, 2 a gamepad in use, 3 desktop. The hint refreshes when enabled
-// and whenever the gamepad connection changes.
+// pressure, 2 a gamepad in use, 3 desktop; touch on a phone or tablet, and
+// wherever the level shows its touch controls (TouchControlsSwitch). The
+// hint refreshes when enabled, whenever the gamepad connection changes and
+// whenever the touch controls appear or go.
 class InputHint final : public engine::Behaviour {
 public:
     static constexpr int kTouch = 0;

@@ -119,6 +119,60 @@ TEST_F(InputBridgeTest, FingersTakeTheLowestFreeNumberWhileDown) {
     EXPECT_TRUE(found);
 }
 
+TEST_F(InputBridgeTest, TheLeftMouseButtonCanStandInForOneFinger) {
+    const auto mouse = [&](Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = button;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        Send(e);
+    };
+    const auto touches = [&] { return input.State().Touches(); };
+    for (const bool standIn : {false, true}) {
+        SCOPED_TRACE(standIn);
+        bridge.SetMouseAsFinger(standIn);
+        mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+        Frame();
+        ASSERT_EQ(touches().size(), standIn ? 1u : 0u);
+        if (standIn) {
+            EXPECT_EQ(touches()[0].fingerId, 0);
+            EXPECT_EQ(touches()[0].phase, engine::TouchPhase::Began);
+            EXPECT_EQ(touches()[0].position, engine::Vector2(20, 680));
+        } else {
+            EXPECT_TRUE(input.State().GetMouseButtonDown(0));
+        }
+        mouse(SDL_MOUSEMOTION, 30, 20);
+        mouse(SDL_MOUSEBUTTONDOWN, 30, 20, SDL_BUTTON_RIGHT);
+        Frame();
+        EXPECT_TRUE(input.State().GetMouseButtonDown(1)) << "the right button stays the mouse's";
+        if (standIn) {
+            ASSERT_EQ(touches().size(), 1u);
+            EXPECT_EQ(touches()[0].phase, engine::TouchPhase::Moved);
+            EXPECT_EQ(touches()[0].position, engine::Vector2(60, 680));
+        }
+        mouse(SDL_MOUSEBUTTONUP, 30, 20, SDL_BUTTON_RIGHT);
+        mouse(SDL_MOUSEBUTTONUP, 30, 20);
+        Frame();
+        if (standIn) {
+            ASSERT_EQ(touches().size(), 1u);
+            EXPECT_EQ(touches()[0].phase, engine::TouchPhase::Ended);
+        }
+        Frame();
+        EXPECT_TRUE(touches().empty());
+        // Moving with the button up is the mouse's pointer again.
+        mouse(SDL_MOUSEMOTION, 50, 60);
+        Frame();
+        EXPECT_TRUE(touches().empty());
+        EXPECT_EQ(input.State().MousePosition(), engine::Vector2(100, 600));
+    }
+}
+
 TEST_F(InputBridgeTest, ControllerEventsOfUnknownPadsAreIgnored) {
     SDL_Event button{};
     button.type = SDL_CONTROLLERBUTTONDOWN;

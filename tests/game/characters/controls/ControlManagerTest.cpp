@@ -218,7 +218,7 @@ TEST_F(Controls, TwoSourcesInOneFrameBothReachThePlayer) {
 namespace controls_test {
 namespace {
 
-TEST(ControlContent, TheDemoGivesTheDesktopSourcesOnADesktopAndTheGamepadOnAPhone) {
+TEST(ControlContent, TheDemoGivesTheDesktopSourcesOnADesktopAndTheGamepadAndTouchOnAPhone) {
     const test_support::ScopedResourcesRoot root(std::filesystem::path(STEALTH_CONTENT_DIR) /
                                                  "resources");
     engine::Resources::ClearCache();
@@ -232,11 +232,16 @@ TEST(ControlContent, TheDemoGivesTheDesktopSourcesOnADesktopAndTheGamepadOnAPhon
         }
         return out;
     };
-    EXPECT_EQ(paths(false), (std::vector<std::string>{
-                                "Controls/WSADmovement", "Controls/DesktopMouseController",
-                                "Controls/InteractionStarter", "Controls/DesktopWeaponChanger",
-                                "Controls/DesktopJoystickController"}));
-    EXPECT_EQ(paths(true), (std::vector<std::string>{"Controls/DesktopJoystickController"}));
+    EXPECT_EQ(paths(false),
+              (std::vector<std::string>{
+                  "Controls/WSADmovement", "Controls/DesktopMouseController",
+                  "Controls/InteractionStarter", "Controls/DesktopWeaponChanger",
+                  "Controls/DesktopJoystickController", "Controls/JoystickMovement",
+                  "Controls/JoystickAim", "Controls/TouchButtons", "Controls/ScreenInteraction"}));
+    EXPECT_EQ(paths(true),
+              (std::vector<std::string>{"Controls/DesktopJoystickController",
+                                        "Controls/JoystickMovement", "Controls/JoystickAim",
+                                        "Controls/TouchButtons", "Controls/ScreenInteraction"}));
     Ostrel::DB::ControlModeConfig::ResetForTests();
     engine::Resources::ClearCache();
 }

@@ -1,0 +1,91 @@
+// The level's switch of the touch controls: hidden on a desktop until the
+// host asks for them or a finger touches the screen, and the input hint
+// follows them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "game/characters/controls/InputHint.h"
+#include "game/characters/controls/TouchControlsSwitch.h"
+#include "game/characters/controls/WSADmovement.h"
+#include "tests/game/characters/controls/TouchFixture.h"
+#include "tests/support/ScopedSetting.h"
+
+namespace controls_test {
+namespace {
+
+const std::vector<std::string> kLayout = {"Controls/WSADmovement", "Controls/JoystickMovement",
+                                          "Controls/JoystickAim", "Controls/TouchButtons",
+                                          "Controls/ScreenInteraction"};
+
+class TouchSwitch : public TouchFixture {
+protected:
+    // The names of the sources' objects that are active, in order.
+    static std::vector<std::string> Shown() {
+        std::vector<std::string> names;
+        for (const auto& control : ControlManager::ActiveControls()) {
+            if (control->GetGameObject().ActiveSelf()) {
+                names.push_back(control->GetGameObject().Name());
+            }
+        }
+        return names;
+    }
+    // A hint with its four alternatives; the index of the one shown, or -1.
+    InputHint& MakeHint() {
+        engine::GameObject& hint = Make("Hint");
+        for (const char* name : {"Touch", "PressureTouch", "Gamepad", "Desktop"}) {
+            Make(name, &hint);
+        }
+        return hint.AddComponent<InputHint>();
+    }
+    static int HintShown(const InputHint& hint) {
+        const engine::Transform& self = hint.GetTransform();
+        for (std::size_t i = 0; i < self.ChildCount(); ++i) {
+            if (self.GetChild(i).GetGameObject().ActiveSelf()) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+};
+
+TEST_F(TouchSwitch, TheTouchControlsAppearAtTheFirstTouchAndTheHintFollows) {
+    StartManager(kLayout);
+    InputHint& hint = MakeHint();
+    Make("TouchControls").AddComponent<TouchControlsSwitch>();
+    Step();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"WSADmovement(Clone)"}));
+    EXPECT_FALSE(TouchControlsSwitch::Shown());
+    EXPECT_EQ(HintShown(hint), InputHint::kDesktop);
+    Down(0, {640, 500});
+    Step();
+    Up(0, {640, 500});
+    Step();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"WSADmovement(Clone)", "JoystickMovement(Clone)",
+                                                 "JoystickAim(Clone)", "TouchButtons(Clone)",
+                                                 "ScreenInteraction(Clone)"}));
+    EXPECT_TRUE(TouchControlsSwitch::Shown());
+    EXPECT_EQ(HintShown(hint), InputHint::kTouch);
+    Step(30);
+    EXPECT_TRUE(TouchControlsSwitch::Shown()) << "they stay once a finger has touched";
+}
+
+TEST_F(TouchSwitch, TheHostCanAskForThemFromTheStart) {
+    TouchControlsSwitch::SetRequested(true);
+    const test_support::ScopedRestore off([] { TouchControlsSwitch::SetRequested(false); });
+    StartManager(kLayout);
+    engine::GameObject& object = Make("TouchControls");
+    object.AddComponent<TouchControlsSwitch>();
+    Step();
+    EXPECT_EQ(Shown().size(), kLayout.size());
+    world.Destroy(&object);
+    Step();
+    EXPECT_FALSE(TouchControlsSwitch::Shown()) << "no switch, no touch controls shown";
+}
+
+}  // namespace
+}  // namespace controls_test
