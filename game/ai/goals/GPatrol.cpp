@@ -1,5 +1,6 @@
 #include "game/ai/goals/GPatrol.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "engine/core/Debug.h"
@@ -124,10 +125,12 @@ engine::Routine GPatrol::Walk() {
             }
         }
         if (walk == WalkCheck::GiveUp) {
+            Report("gave up");
             Advance();
             co_await engine::WaitForSeconds(kRetest);
             continue;
         }
+        Report("reached");
         if (duration <= 0.0f) {
             if (auto* animation = ac_.Get()) {
                 animation->StopIdle();
@@ -252,6 +255,15 @@ void GPatrol::WarnOnce(bool& warned, const std::string& text) const {
     }
     warned = true;
     engine::Debug::LogWarning("Guard '" + GuardName() + "' " + text);
+}
+
+void GPatrol::Report(const char* what) const {
+    const PatrolRoute* route = Route.Get();
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f", static_cast<double>(Ostrel::AI::Goals::Now()));
+    engine::Debug::LogDebug(
+        "Patrol: " + GuardName() + " " + what + " point " + std::to_string(countPoint) + " of '" +
+        (route != nullptr ? route->GetGameObject().Name() : "") + "' at " + time + " s");
 }
 
 void GPatrol::Trace(const std::string& text) const {

@@ -63,6 +63,9 @@ private:
     [[nodiscard]] WalkCheck CheckWalk(const engine::Vector3& destination);
     void Advance();
     void WarnOnce(bool& warned, const std::string& text) const;
+    // The debug-log line of an arrival or a given-up point, with the
+    // scaled time, for the logs of whole runs.
+    void Report(const char* what) const;
     void Trace(const std::string& text) const;
     [[nodiscard]] std::string GuardName() const;
 
