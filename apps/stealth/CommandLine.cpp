@@ -32,8 +32,19 @@ bool ParseLevel(std::string_view text, engine::LogLevel& out) {
     return false;
 }
 
-// "win", "lose", "win@5", "lose@0.5"; the seconds finite and >= 0 ("nan"
-// would end the mission at once, "inf" never).
+// Seconds, finite and >= 0 ("nan" would act at once, "inf" never).
+bool ParseSeconds(std::string_view text, float& out) {
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
+        value < 0) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+// "win", "lose", "win@5", "lose@0.5"; the seconds as ParseSeconds reads them.
 bool ParseMissionEnd(std::string_view text, FlowDriver::MissionEnd& out) {
     const auto at = text.find('@');
     const std::string_view which = text.substr(0, at);
@@ -41,19 +52,7 @@ bool ParseMissionEnd(std::string_view text, FlowDriver::MissionEnd& out) {
         return false;
     }
     out.win = which == "win";
-    if (at == std::string_view::npos) {
-        return true;
-    }
-    const std::string_view seconds = text.substr(at + 1);
-    float value = 0;
-    const auto [end, error] =
-        std::from_chars(seconds.data(), seconds.data() + seconds.size(), value);
-    if (error != std::errc{} || end != seconds.data() + seconds.size() || !std::isfinite(value) ||
-        value < 0) {
-        return false;
-    }
-    out.afterSeconds = value;
-    return true;
+    return at == std::string_view::npos || ParseSeconds(text.substr(at + 1), out.afterSeconds);
 }
 
 int Refuse(const char* what, std::string_view value) {
@@ -111,6 +110,14 @@ int ValueOption(std::string_view arg, std::string_view value, CommandLine& out) 
         out.flow.end = end;
         return 0;
     }
+    if (arg == "--dev-kill") {
+        float seconds = 0.0F;
+        if (!ParseSeconds(value, seconds)) {
+            return Refuse("--dev-kill needs SECONDS (finite, >= 0)", value);
+        }
+        out.flow.killAfter = seconds;
+        return 0;
+    }
     return 1;
 }
 
@@ -120,8 +127,8 @@ void CommandLine::PrintUsage() {
     std::puts(
         "usage: stealth [--headless] [--frames N] [--data DIR] [--scene NAME] [--seed N]\n"
         "               [--content DIR] [--input FILE] [--screenshot FILE] [--record FILE]\n"
-        "               [--log-level LEVEL] [--press-start] [--press-menu]\n"
-        "               [--dev-end win|lose[@SECONDS]]\n"
+        "               [--log-level LEVEL] [--press-start] [--press-menu] [--continue]\n"
+        "               [--dev-end win|lose[@SECONDS]] [--dev-kill SECONDS]\n"
         "  --headless      run without a window (the default when there is no display)\n"
         "  --frames N      frames to run, then exit (headless: frames of 1/30 s, default 60;\n"
         "                  in a window: until it is closed unless given)\n"
@@ -141,8 +148,12 @@ void CommandLine::PrintUsage() {
         "                  debug shows every step of scene changes with the flags\n"
         "  --press-start   press the loading screen's start button once the level is ready\n"
         "  --press-menu    press the end panel's menu button once a win or lose panel shows\n"
+        "  --continue      in the main menu, continue as its continue button does: the level\n"
+        "                  saved last opens with its checkpoint restored\n"
         "  --dev-end W     development aid: the level's mission succeeds (win) or fails\n"
         "                  (lose) SECONDS of play after the level starts (default 3)\n"
+        "  --dev-kill S    development aid: the local player takes lethal damage S seconds\n"
+        "                  of play after the level starts\n"
         "  --help          this text\n"
         "Values may not be empty.");
 }
@@ -154,8 +165,10 @@ int CommandLine::Parse(int argc, char** argv, CommandLine& out) {
             PrintUsage();
             return -1;
         }
-        if (arg == "--headless" || arg == "--press-start" || arg == "--press-menu") {
+        if (arg == "--headless" || arg == "--press-start" || arg == "--press-menu" ||
+            arg == "--continue") {
             out.headless = out.headless || arg == "--headless";
+            out.flow.pressContinue = out.flow.pressContinue || arg == "--continue";
             out.flow.pressStart = out.flow.pressStart || arg == "--press-start";
             out.flow.pressMenu = out.flow.pressMenu || arg == "--press-menu";
             continue;

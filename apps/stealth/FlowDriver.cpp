@@ -3,8 +3,10 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Debug.h"
 #include "engine/ui/Button.h"
+#include "game/characters/character/CharacterController.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/app/InterfaceLink.h"
+#include "game/framework/save/SaveManager.h"
 #include "game/missions/quests/QuestManager.h"
 #include "game/ui/menus/LevelPanelButton.h"
 #include "game/ui/menus/StartLevelButton.h"
@@ -12,6 +14,10 @@
 namespace stealth {
 
 void FlowDriver::AfterFrame(engine::World& world) {
+    countedThisFrame_ = false;
+    if (options_.pressContinue && !continued_) {
+        Continue(world);
+    }
     if (options_.pressStart) {
         PressStart(world);
     }
@@ -21,6 +27,52 @@ void FlowDriver::AfterFrame(engine::World& world) {
     if (options_.end && !ended_) {
         EndMission();
     }
+    if (options_.killAfter && !killed_) {
+        KillPlayer();
+    }
+}
+
+void FlowDriver::CountPlay() {
+    if (countedThisFrame_) {
+        return;
+    }
+    countedThisFrame_ = true;
+    if (ApplicationManager::CanStartLevel && ApplicationManager::InGame()) {
+        played_ += engine::Time::DeltaTime();
+    }
+}
+
+void FlowDriver::Continue(engine::World& world) {
+    const engine::Scene* scene = world.ActiveScene();
+    if (ApplicationManager::IsChangingScene() || scene == nullptr ||
+        scene->Name() != ApplicationManager::MainMenuName) {
+        return;
+    }
+    continued_ = true;
+    int level = 1;
+    if (!Ostrel::GameSave::SaveManager::GetLastSavedLevelIndex(level)) {
+        engine::Debug::LogWarning("Host: there is no checkpoint to continue from");
+        return;
+    }
+    if (!ApplicationManager::currentLevel().Set(level, 0)) {
+        engine::Debug::LogWarningFormat("Host: the saved level {0} is not in the build", level);
+        return;
+    }
+    engine::Debug::LogDebugFormat("Host: continues level {0} from its checkpoint", level);
+    Ostrel::GameSave::SaveManager::Load();
+}
+
+void FlowDriver::KillPlayer() {
+    CountPlay();
+    Ostrel::CharacterController* player = Ostrel::CharacterController::LocalPlayer();
+    if (player == nullptr || played_ < *options_.killAfter) {
+        return;
+    }
+    killed_ = true;
+    engine::Debug::LogDebug("Host: the local player is dealt lethal damage");
+    // More than any health and armour the templates give.
+    constexpr float kLethal = 1.0e6F;
+    player->OnDamage(nullptr, kLethal);
 }
 
 void FlowDriver::PressStart(engine::World& world) {
@@ -59,11 +111,11 @@ void FlowDriver::PressMenu(engine::World& world) {
 }
 
 void FlowDriver::EndMission() {
+    CountPlay();
     QuestManager* mission = QuestManager::Instance();
     if (mission == nullptr || !ApplicationManager::CanStartLevel || !ApplicationManager::InGame()) {
         return;
     }
-    played_ += engine::Time::DeltaTime();
     if (played_ < options_.end->afterSeconds) {
         return;
     }

@@ -10,9 +10,10 @@ namespace stealth {
 
 // What the headless host does in place of a player, between frames:
 // presses the loading screen's start button once the level behind it is
-// ready, presses the end panel's menu button once the panel is shown, and
-// (a development aid) makes the level's mission succeed or fail after some
-// seconds of play.
+// ready, presses the end panel's menu button once the panel is shown, does
+// what the main menu's continue does (the level saved last is opened with its
+// checkpoint restored), and, as development aids, makes the level's mission
+// succeed or fail, or the local player die, after some seconds of play.
 class FlowDriver {
 public:
     struct MissionEnd {
@@ -22,7 +23,11 @@ public:
     struct Options {
         bool pressStart = false;
         bool pressMenu = false;
+        bool pressContinue = false;
         std::optional<MissionEnd> end;
+        // Scaled seconds of play after which the local player takes lethal
+        // damage.
+        std::optional<float> killAfter;
     };
 
     explicit FlowDriver(Options options) : options_(options) {}
@@ -34,10 +39,17 @@ private:
     void PressStart(engine::World& world);
     void PressMenu(engine::World& world);
     void EndMission();
+    void Continue(engine::World& world);
+    void KillPlayer();
+    // Scaled seconds of play in the level so far, counted once per frame.
+    void CountPlay();
 
     Options options_;
     float played_ = 0.0f;
     bool ended_ = false;
+    bool continued_ = false;
+    bool killed_ = false;
+    bool countedThisFrame_ = false;
     engine::Ref<Ostrel::GameManager> menuPressedIn_;
 };
 

@@ -4,6 +4,7 @@
 // closed; headless it runs a number of frames of 1/30 s as fast as it can, so
 // a run repeats exactly for a seed and an input file, and afterwards tells in
 // plain words what happened.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -117,8 +118,14 @@ void PrintLocalPlayer() {
         std::printf("stealth: no local player\n");
         return;
     }
-    // + 0 turns a negative zero into a zero, so that equal places print alike.
-    const engine::Vector3 at = player->GetTransform().Position() + engine::Vector3::Zero();
+    // A coordinate that rounds to zero prints as 0.000, never -0.000, so that
+    // equal places print alike.
+    engine::Vector3 at = player->GetTransform().Position();
+    for (float* axis : {&at.x, &at.y, &at.z}) {
+        if (std::fabs(*axis) < 0.0005F) {
+            *axis = 0.0F;
+        }
+    }
     std::printf("stealth: local player at %.3f %.3f %.3f\n", static_cast<double>(at.x),
                 static_cast<double>(at.y), static_cast<double>(at.z));
 }

@@ -1,9 +1,11 @@
 // Level_01's mission through the real program: walking past the checkpoint
-// into the exit zone wins the level; a player who stays put
-// neither wins nor loses.
+// into the exit zone wins the level; the player's death loses it; a player
+// who stays put neither wins nor loses; continuing after the checkpoint puts
+// the player and the mission back where the checkpoint was written.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -65,6 +67,79 @@ TEST(MissionScenario, APlayerWhoStaysPutNeitherWinsNorLoses) {
     EXPECT_FALSE(run.Printed("You Win!"));
     EXPECT_FALSE(run.Printed("You Lost!"));
     EXPECT_TRUE(run.Printed("stealth: ran 600 frames headless; scenes loaded: Level_01"));
+}
+
+TEST(MissionScenario, ThePlayersDeathLosesLevelOne) {
+    DataFolder data;
+    const HostRun run(data, {"--frames", "300", "--press-start", "--dev-kill", "1"});
+    ASSERT_EQ(run.ExitCode(), 0);
+    const int failed = run.Find("debug: Mission: failed");
+    ASSERT_GE(failed, 0);
+    EXPECT_GT(run.Find("You Lost!", failed), failed);
+    EXPECT_FALSE(run.Printed("debug: Mission: complete"));
+    EXPECT_FALSE(run.Printed("You Win!"));
+}
+
+// The place the run ended with, from its "stealth: local player at X Y Z".
+bool EndPlace(const HostRun& run, float& x, float& z) {
+    const int line = run.FindStarting("stealth: local player at ");
+    float y = 0;
+    return line >= 0 && std::sscanf(run.Line(line).c_str(), "stealth: local player at %f %f %f", &x,
+                                    &y, &z) == 3;
+}
+
+TEST(MissionScenario, ContinuingAfterTheCheckpointResumesTheMissionThere) {
+    DataFolder data;
+    {
+        // North from the spawn (z = -8) through the checkpoint zone (z = -2),
+        // and on; the run ends before the exit.
+        const HostRun first(
+            data, {"--frames", "500", "--press-start", "--input", Walk(data, {{"w", 100, 430}})});
+        ASSERT_EQ(first.ExitCode(), 0);
+        ASSERT_TRUE(first.Printed("debug: CheckPointZone: checkpoint reached"));
+        float x = 0;
+        float z = 0;
+        ASSERT_TRUE(EndPlace(first, x, z));
+        ASSERT_GT(z, 0.0F) << "the first run walked on past the checkpoint";
+    }
+    {
+        // The second launch opens the main menu; continuing restores the
+        // checkpoint: the player stands where it was written, the mission's
+        // tasks are current again and the used checkpoint does not save anew.
+        const HostRun second(data, {"--frames", "300", "--press-start", "--continue"});
+        ASSERT_EQ(second.ExitCode(), 0);
+        EXPECT_TRUE(second.Printed("debug: Host: continues level 1 from its checkpoint"));
+        EXPECT_TRUE(second.Printed("debug: Level: mission state restored, 2 task(s) current"));
+        EXPECT_FALSE(second.Printed("debug: CheckPointZone: checkpoint reached"));
+        EXPECT_FALSE(second.Printed("debug: Mission: complete"));
+        float x = 0;
+        float z = 0;
+        ASSERT_TRUE(EndPlace(second, x, z));
+        EXPECT_NEAR(z, -2.0F, 1.0F) << "at the checkpoint zone";
+        EXPECT_NEAR(x, 0.0F, 3.0F);
+    }
+    {
+        // From there, west past the door's wall and north into the exit zone.
+        const HostRun third(data,
+                            {"--frames", "1100", "--press-start", "--continue", "--input",
+                             Walk(data, {{"w", 150, 280}, {"a", 281, 550}, {"w", 551, 1000}})});
+        ASSERT_EQ(third.ExitCode(), 0);
+        EXPECT_FALSE(third.Printed("debug: CheckPointZone: checkpoint reached"));
+        EXPECT_TRUE(third.Printed("You Win!"));
+        EXPECT_TRUE(data.Read("save_1.data").empty()) << "a won level's checkpoint is deleted";
+    }
+}
+
+TEST(MissionScenario, ContinuingWithoutACheckpointStaysInTheMainMenu) {
+    DataFolder data;
+    {
+        const HostRun first(data, {"--frames", "60"});
+        ASSERT_EQ(first.ExitCode(), 0);
+    }
+    const HostRun second(data, {"--frames", "120", "--continue"});
+    ASSERT_EQ(second.ExitCode(), 0);
+    EXPECT_TRUE(second.Printed("warning: Host: there is no checkpoint to continue from"));
+    EXPECT_TRUE(second.Printed("stealth: ran 120 frames headless; scenes loaded: MainMenu"));
 }
 
 }  // namespace

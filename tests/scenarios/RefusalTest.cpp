@@ -31,6 +31,9 @@ TEST(Refusals, ACommandLineValueThatWouldStandForSomethingElseIsRefused) {
         {{"--dev-end", "lose@-1"},
          "stealth: --dev-end needs win or lose, optionally @SECONDS (finite, >= 0), not "
          "'lose@-1'"},
+        {{"--dev-kill", "nan"}, "stealth: --dev-kill needs SECONDS (finite, >= 0), not 'nan'"},
+        {{"--dev-kill", "-1"}, "stealth: --dev-kill needs SECONDS (finite, >= 0), not '-1'"},
+        {{"--dev-kill", "1s"}, "stealth: --dev-kill needs SECONDS (finite, >= 0), not '1s'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

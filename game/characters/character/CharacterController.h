@@ -240,13 +240,15 @@ public:
     void Fire();
     // The next weapon slot in order, wrapping, with or without ammunition.
     void ChangeWeapon();
-    // Neither knocked out nor in a container, and silent kills allowed.
+    // The interaction controller offers a target, and CanSilentKillNow.
     [[nodiscard]] bool CanPerformSilentKill() const;
-    // Kills the interaction controller's HitTarget silently: false without
-    // a target (or without an interaction controller), else as below.
+    // Neither knocked out nor in a container, and silent kills allowed.
+    [[nodiscard]] bool CanSilentKillNow() const;
+    // Kills the interaction controller's HitTarget silently: false when
+    // CanPerformSilentKill is false, else as below.
     bool SilentKill();
     // Kills `victim` silently with the paired choreography: false when
-    // CanPerformSilentKill is false; true otherwise, also when a kill of this
+    // CanSilentKillNow is false; true otherwise, also when a kill of this
     // character already runs (the request is then absorbed).
     bool SilentKill(CharacterController& victim);
     void StartLookAround();

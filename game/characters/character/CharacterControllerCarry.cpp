@@ -22,12 +22,12 @@ constexpr float kDropProbeAhead = 0.3f;
 
 // ---- silent kill ----
 
-bool CharacterController::CanPerformSilentKill() const {
+bool CharacterController::CanSilentKillNow() const {
     return !Stunned && container_.Get() == nullptr && CanSilentKill;
 }
 
 bool CharacterController::SilentKill(CharacterController& victim) {
-    if (!CanPerformSilentKill()) {
+    if (!CanSilentKillNow()) {
         return false;
     }
     if (!silentKillTask_.IsRunning()) {

@@ -37,10 +37,16 @@ void CharacterController::InteractEnd() {
     }
 }
 
-bool CharacterController::SilentKill() {
+bool CharacterController::CanPerformSilentKill() const {
     const Character::Interaction::InteractionController* interaction = interaction_.Get();
-    CharacterController* victim = interaction != nullptr ? interaction->HitTarget() : nullptr;
-    return victim != nullptr && SilentKill(*victim);
+    return interaction != nullptr && interaction->HitTarget() != nullptr && CanSilentKillNow();
+}
+
+bool CharacterController::SilentKill() {
+    if (!CanPerformSilentKill()) {
+        return false;
+    }
+    return SilentKill(*interaction_.Get()->HitTarget());
 }
 
 void CharacterController::ShowSelection() {

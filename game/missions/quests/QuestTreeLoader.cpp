@@ -35,6 +35,16 @@ const std::map<std::string, Maker, std::less<>>& NodeKinds() {
     return kinds;
 }
 
+// The text member `key` of an object; "" when absent, not a text, or when
+// `json` is no object (a member of another type must not throw).
+std::string TextMember(const nlohmann::json& json, const char* key) {
+    if (!json.is_object()) {
+        return {};
+    }
+    const auto it = json.find(key);
+    return it != json.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 std::string NodeWhere(const nlohmann::json& json, std::size_t index) {
     if (json.is_object() && json.contains("id") && json["id"].is_string()) {
         return engine::Format("node '{0}'", json["id"].get<std::string>());
@@ -63,7 +73,7 @@ std::unique_ptr<QuestTree> QuestTreeLoader::ParseDocument(const nlohmann::json& 
         Problem("the file", "is not a JSON object; the level has no mission graph");
         return nullptr;
     }
-    if (document.value("graphType", std::string()) != "QuestTree") {
+    if (TextMember(document, "graphType") != "QuestTree") {
         Problem("field 'graphType'", "is not \"QuestTree\"; the level has no mission graph");
         return nullptr;
     }
@@ -103,7 +113,7 @@ std::unique_ptr<QuestTree> QuestTreeLoader::ParseDocument(const nlohmann::json& 
 std::unique_ptr<QuestTreeState> QuestTreeLoader::MakeNode(const nlohmann::json& json,
                                                           const std::string& where) {
     std::unique_ptr<QuestTreeState> node;
-    const std::string kind = json.is_object() ? json.value("kind", std::string()) : std::string();
+    const std::string kind = TextMember(json, "kind");
     const auto maker = NodeKinds().find(kind);
     if (maker == NodeKinds().end()) {
         // It keeps its place so that later nodes keep their checkpoint ids;
@@ -223,7 +233,7 @@ void QuestTreeLoader::ReadConnections(const nlohmann::json& nodes, QuestTree& tr
         for (std::size_t c = 0; c < json["out"].size(); ++c) {
             const nlohmann::json& out = json["out"][c];
             const std::string at = engine::Format("{0}: field 'out' #{1}", where, c);
-            const std::string to = out.is_object() ? out.value("to", std::string()) : "";
+            const std::string to = TextMember(out, "to");
             const auto target = byId.find(to);
             if (target == byId.end()) {
                 Problem(at, engine::Format("names no node '{0}'; the connection is dropped", to));
@@ -246,7 +256,7 @@ void QuestTreeLoader::ReadConnections(const nlohmann::json& nodes, QuestTree& tr
 }
 
 void QuestTreeLoader::ReadPrime(const nlohmann::json& document, QuestTree& tree) {
-    const std::string prime = document.value("prime", std::string());
+    const std::string prime = TextMember(document, "prime");
     for (const auto& node : tree.Nodes()) {
         if (node->id == prime && !prime.empty()) {
             if (!node->MayBeFirst()) {

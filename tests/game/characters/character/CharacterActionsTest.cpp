@@ -350,7 +350,7 @@ TEST_F(CharacterActions, ASilentKillIsRefusedKnockedOutHiddenOrForbidden) {
         } else {
             killer.CanSilentKill = false;
         }
-        EXPECT_FALSE(killer.CanPerformSilentKill());
+        EXPECT_FALSE(killer.CanSilentKillNow());
         EXPECT_FALSE(killer.SilentKill(victim));
         EXPECT_FALSE(victim.Dead);
         EXPECT_FALSE(killer.SilentKillTask().IsRunning());

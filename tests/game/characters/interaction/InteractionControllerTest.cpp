@@ -188,6 +188,52 @@ INSTANTIATE_TEST_SUITE_P(
                       ValidityCase{false, false, true}, ValidityCase{true, false, true},
                       ValidityCase{false, true, true}, ValidityCase{true, true, true}));
 
+// A carriable thing that is no character: selected as a wearable object,
+// picked up into the carry slot and dropped from it.
+class Crate final : public engine::Behaviour,
+                    public Ostrel::Environment::IWearable,
+                    public IInteractable {
+public:
+    void OnPlacedInContainer(BaseContainer&, bool) override {}
+    void OnExtractFromContainer(const Vector3& position, const engine::Quaternion&) override {
+        GetTransform().SetPosition(position);
+    }
+    void OnChangeContainer(BaseContainer&) override {}
+    void Show(bool) override {}
+    void Hide(Action) override {}
+    IContainerCharacter* Character() override { return nullptr; }
+    engine::GameObject& WearableObject() override { return GetGameObject(); }
+    engine::Transform& WearableTransform() override { return GetTransform(); }
+    [[nodiscard]] InteractableType InteratableType() const override {
+        return InteractableType::WearableObject;
+    }
+    void ShowSelection() override {}
+    void HideSelection() override {}
+    [[nodiscard]] bool GetAvailability() const override { return true; }
+    [[nodiscard]] engine::UpdatePhases Phases() const override {
+        return engine::UpdatePhases::None;
+    }
+};
+
+TEST_F(InteractionFixture, ACarriableThingIsPickedUpAndWhileCarriedTheActionDropsIt) {
+    CharacterController& player = MakePlayer();
+    engine::GameObject& object = Make("Crate");
+    object.SetLayer(kInteractionLayer);
+    object.GetTransform().SetPosition(kAhead + Vector3(0, 0, 0.6f));
+    object.AddComponent<engine::BoxCollider>().SetSize({0.2f, 0.2f, 0.2f});
+    object.AddComponent<Crate>();
+    MakeItem("Other", kAhead + Vector3(0.3f, 0, 0.5f)).type = InteractableType::WearableObject;
+    Frames(1);
+    ASSERT_EQ(SelectedName(Controller(player)), "Crate");
+
+    player.InteractStart();
+    ASSERT_EQ(player.PersonalContainer()->Contain.Get(), &object) << "picked up";
+    Frames(1);
+    EXPECT_EQ(SelectedName(Controller(player)), "Crate") << "dropping wins over another thing";
+    player.InteractStart();
+    EXPECT_EQ(player.PersonalContainer()->Contents(), nullptr) << "dropped";
+}
+
 // ---- selection changes and the end of an interaction ----
 
 TEST_F(InteractionFixture, EachSelectionChangeHidesTheOldAndShowsTheNewOnce) {
@@ -266,6 +312,7 @@ TEST_F(InteractionFixture, AnAwakeGuardInReachIsTheTargetAndTheKillTakesIt) {
     CharacterController& guard = MakeGuard("Guard", {0, 0, 0.6f});
     Frames(1);
     ASSERT_EQ(Controller(player).HitTarget(), &guard);
+    EXPECT_TRUE(player.CanPerformSilentKill());
     EXPECT_TRUE(player.SilentKill());
     EXPECT_TRUE(guard.Dead);
     Frames(1);
@@ -288,6 +335,7 @@ TEST_P(NoHitTarget, IsOffered) {
     GetParam().arrange(*this, guard);
     Frames(1);
     EXPECT_EQ(Controller(player).HitTarget(), nullptr);
+    EXPECT_FALSE(player.CanPerformSilentKill());
     EXPECT_FALSE(player.SilentKill());
     EXPECT_FALSE(guard.Dead);
 }

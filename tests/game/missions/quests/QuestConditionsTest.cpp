@@ -173,6 +173,30 @@ TEST_F(QuestConditions, TwoTimersShareTheOneCountdownAndEndTogether) {
     EXPECT_FALSE(text.Enabled());
 }
 
+TEST_F(QuestConditions, TheCountdownPausesWhileItsObjectIsOff) {
+    engine::GameObject& object = Make("Countdown");
+    auto& text = object.AddComponent<engine::Text>();
+    QuestTimerWidget& widget = object.AddComponent<QuestTimerWidget>();
+    Frames(1);
+    ASSERT_TRUE(widget.StartTimer(10.0f));
+    Frames(1);
+    EXPECT_EQ(text.GetText(), "00:10");
+    Seconds(2.0f);
+    const float left = widget.SecondsLeft();
+    EXPECT_NEAR(left, 8.0f, 0.1f);
+    object.SetActive(false);
+    Seconds(5.0f);
+    object.SetActive(true);
+    Frames(1);
+    EXPECT_NEAR(widget.SecondsLeft(), left, 0.05f) << "it goes on from the seconds left";
+    Seconds(7.6f);
+    EXPECT_EQ(text.GetText(), "00:00");
+    EXPECT_FALSE(widget.Finished());
+    Seconds(0.6f);
+    EXPECT_TRUE(widget.Finished());
+    EXPECT_FALSE(text.Enabled());
+}
+
 TEST_F(QuestConditions, TheCountdownTextRoundsToWholeSeconds) {
     const std::pair<float, const char*> cases[] = {
         {90.4f, "01:30"}, {59.7f, "01:00"}, {9.98f, "00:10"}, {3605.0f, "00:05"}, {-2.0f, "00:00"},

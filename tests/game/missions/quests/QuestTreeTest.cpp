@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "engine/core/LogCapture.h"
+
 #include "game/missions/quests/QuestSerializer.h"
 #include "tests/game/missions/quests/QuestTestSupport.h"
 
@@ -171,6 +175,33 @@ TEST(QuestTree, TheFinishCompletesTheMissionAndObjectiveZeroOnceAndStays) {
     g.Passes(5);
     EXPECT_EQ(g.objectives, std::vector<int>{0});
     EXPECT_EQ(g.Current(), Strings{"finish"});
+}
+
+// A condition whose test fails with an error.
+class Broken final : public QuestCondition {
+public:
+    [[nodiscard]] bool Check() override { throw std::runtime_error("the sensor is gone"); }
+};
+
+TEST(QuestTree, AnErrorSteppingOneStateIsLoggedAndTheOthersStillRun) {
+    quest_test::Graph g;
+    auto& start = g.Start();
+    auto& broken = g.tree.Add<TaskState>("broken");
+    broken.Task.CompleteCondition = std::make_unique<Broken>();
+    auto& fine = g.Task("fine", Flag(true));
+    auto& after = g.Task("after", Flag());
+    (void)g.tree.Connect(start, broken);
+    (void)g.tree.Connect(start, fine);
+    (void)g.tree.Connect(fine, after);
+    g.tree.StartGraph();
+    g.Passes(2);
+    engine::LogCapture log;
+    g.Passes(1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "test graph: stepping node 'broken' (TaskState) failed: the sensor is "
+                             "gone"));
+    EXPECT_EQ(g.Current(), (Strings{"broken", "after"}))
+        << "the other task ended and its requests were performed";
 }
 
 TEST(QuestTree, AGraphWithoutAFirstStateGetsAStartAndAFinishAppended) {
