@@ -23,12 +23,12 @@ namespace ai_test {
 namespace {
 
 using character_test::FramesIn;
-using Ostrel::Character::AnimationController;
-using Ostrel::Character::MovementController;
 using Ostrel::DescriptorPatrolPoint;
 using Ostrel::PatrolRoute;
 using Ostrel::AI::Goals::HorizontalDistance;
+using Ostrel::Character::AnimationController;
 using Ostrel::Character::IDLEStates;
+using Ostrel::Character::MovementController;
 using Mode = PatrolRoute::ModeRoute;
 
 struct PointSpec {
