@@ -5,8 +5,11 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/core/DebugDraw.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/core/math/Random.h"
+#include "game/world/environment/IInteractable.h"
 
 namespace Ostrel {
 
@@ -76,6 +79,41 @@ void PatrolRoute::NextPoint(const PatrolRoute* route, int& countPoint, bool& nap
         case ModeRoute::random:
             countPoint = random.Range(0, n);
             return;
+    }
+}
+
+DescriptorPatrolPoint PatrolRoute::addPoint() {
+    Count += 1;
+    engine::World& world = GetGameObject().GetWorld();
+    engine::GameObject& point =
+        world.CreateGameObject("Point " + std::to_string(Count), GetGameObject().GetScene());
+    point.GetTransform().SetParent(&GetTransform(), false);
+    point.GetTransform().SetPosition(GetTransform().Position());
+    DescriptorPatrolPoint entry;
+    entry.Point = engine::Ref<engine::Transform>(point.GetTransform());
+    Points.push_back(entry);
+    return entry;
+}
+
+void PatrolRoute::addNull() {
+    Points.emplace_back();
+}
+
+void PatrolRoute::RemovePoint(int index) {
+    if (index < 0 || index >= static_cast<int>(Points.size())) {
+        engine::Debug::LogWarning("PatrolRoute '" + GetGameObject().Name() + "': no point " +
+                                  std::to_string(index) + " to remove");
+        return;
+    }
+    const DescriptorPatrolPoint entry = Points[static_cast<std::size_t>(index)];
+    Points.erase(Points.begin() + index);
+    engine::Transform* point = entry.Point.Get();
+    if (point == nullptr) {
+        return;
+    }
+    engine::GameObject& object = point->GetGameObject();
+    if (object.GetComponent<Character::Interaction::IInteractionItem>() == nullptr) {
+        object.GetWorld().DestroyImmediate(&object);
     }
 }
 

@@ -65,6 +65,17 @@ public:
     static void NextPoint(const PatrolRoute* route, int& countPoint, bool& nap,
                           std::string_view guardName, engine::Random& random);
 
+    // Authoring (the level editor's; the game does not call them).
+    // addPoint: Count += 1, a new child object "Point <Count>" at the
+    // route's position, and an entry for it with Duration 0 (returned).
+    DescriptorPatrolPoint addPoint();
+    // Appends an entry without a point.
+    void addNull();
+    // Removes the entry at `index`; its point's object is destroyed at once
+    // unless it carries an interaction item. An index out of range is
+    // warned about, naming the route, and changes nothing.
+    void RemovePoint(int index);
+
     // The entry at `index`, or null when the index is out of range.
     [[nodiscard]] const DescriptorPatrolPoint* PointAt(int index) const;
 

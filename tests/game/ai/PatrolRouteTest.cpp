@@ -12,11 +12,13 @@
 #include "engine/core/math/Random.h"
 #include "game/ai/tree_tasks/PatrolRoute.h"
 #include "game/ai/tree_tasks/Shelter.h"
+#include "game/world/environment/IInteractable.h"
 #include "tests/game/ai/AITestSupport.h"
 
 namespace ai_test {
 namespace {
 
+using Ostrel::DescriptorPatrolPoint;
 using Ostrel::PatrolRoute;
 using Mode = PatrolRoute::ModeRoute;
 
@@ -99,6 +101,53 @@ TEST_F(NextPoint, AWalkerOffItsRouteIsWarnedAboutAndStays) {
                                  std::string(PatrolRoute::kBadPointsWarning) + "Guard 7"))
             << c.name;
     }
+}
+
+// An interaction item, as a point's object may carry one.
+class FakeItem final : public engine::Behaviour,
+                       public Ostrel::Character::Interaction::IInteractionItem {
+public:
+    void InteractStart(Ostrel::Environment::IContainerCharacter*) override {}
+    void InteractEnd(Ostrel::Environment::IContainerCharacter*) override {}
+    [[nodiscard]] float GetDuration() const override { return 0.0f; }
+    [[nodiscard]] engine::UpdatePhases Phases() const override {
+        return engine::UpdatePhases::None;
+    }
+};
+
+TEST_F(NextPoint, AuthoringNamesPointsByTheirCountAndKeepsObjectsWithAnItem) {
+    engine::GameObject& object = Make("Route");
+    object.GetTransform().SetPosition({3, 0, 4});
+    auto& route = object.AddComponent<PatrolRoute>();
+    for (int i = 0; i < 3; ++i) {
+        (void)route.addPoint();
+    }
+    route.addNull();
+    ASSERT_EQ(route.Points.size(), 4u);
+    EXPECT_EQ(route.Points[3].Point.Get(), nullptr) << "a null entry";
+    engine::Transform* first = route.Points[0].Point.Get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetGameObject().Name(), "Point 1");
+    EXPECT_EQ(first->Parent(), &object.GetTransform());
+    EXPECT_EQ(first->Position(), (engine::Vector3{3, 0, 4}));
+    EXPECT_EQ(route.Points[0].Duration, 0.0f);
+
+    const engine::Ref<engine::GameObject> plain(route.Points[1].Point->GetGameObject());
+    route.RemovePoint(1);
+    EXPECT_EQ(route.Points.size(), 3u);
+    EXPECT_FALSE(plain.IsAlive()) << "destroyed at once";
+    engine::GameObject& withItem = route.Points[0].Point->GetGameObject();
+    withItem.AddComponent<FakeItem>();
+    route.RemovePoint(0);
+    EXPECT_EQ(route.Points.size(), 2u);
+    EXPECT_TRUE(engine::Ref<engine::GameObject>(withItem).IsAlive()) << "an item keeps its object";
+
+    const DescriptorPatrolPoint added = route.addPoint();
+    EXPECT_EQ(added.Point->GetGameObject().Name(), "Point 4") << "named by the count, not the size";
+    engine::LogCapture log;
+    route.RemovePoint(7);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "PatrolRoute 'Route'"));
+    EXPECT_EQ(route.Points.size(), 3u);
 }
 
 class Shelters : public AIFixture {};
