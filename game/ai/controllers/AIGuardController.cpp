@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Transform.h"
 #include "engine/graph/GraphOwner.h"
+#include "game/ai/goals/GPatrol.h"
+#include "game/ai/tree_tasks/PatrolRoute.h"
+#include "game/ai/zones/PolygonZone.h"
 #include "game/characters/character/CharacterController.h"
 #include "game/characters/character/MovementController.h"
 
@@ -47,6 +51,10 @@ const bool kRegistered = [] {
         .Field("ShieldAttackDistance", &G::ShieldAttackDistance)
         .Field("ShieldRadius", &G::ShieldRadius)
         .Field("DebugMe", &G::DebugMe)
+        .Field("PatrolRoute", &G::PatrolRoute)
+        .Field("SearchRoute", &G::SearchRoute)
+        .Field("Zone", &G::Zone)
+        .Property("IsInZone", &G::IsInZone)
         .Property("State", &G::State, &G::SetState)
         .Property("Timer", &G::Timer, &G::SetTimer)
         .Property("Blindness", &G::Blindness, &G::SetBlindness)
@@ -92,7 +100,15 @@ void AIGuardController::Start() {
     }
     if (!tree_.IsAlive() || !tree_->graph) {
         engine::Debug::LogError("Нет графа в BehaviourTree " + GetGameObject().Name());
+        if (PatrolRoute.IsAlive() && !CurrentGoal) {
+            SetGoal(std::make_shared<GPatrol>(PatrolRoute, WalkSpeed, false));
+        }
     }
+}
+
+bool AIGuardController::IsInZone() const {
+    const PolygonZone* zone = Zone.Get();
+    return zone == nullptr || zone->Contains(GetTransform().Position());
 }
 
 engine::GraphOwner* AIGuardController::Tree() const {

@@ -14,6 +14,10 @@
 namespace engine {
 class GraphOwner;
 }
+namespace Ostrel {
+class PatrolRoute;
+}
+class PolygonZone;
 
 // A guard's controller: its goal, its sensors and their results (the human
 // controller), its State, the one-tick inputs that other parts leave for its
@@ -31,13 +35,18 @@ class GraphOwner;
 // error "Нет графа в BehaviourTree " with its object's name before its
 // first frame; it is still ticked (sensors and countdowns) but runs no graph.
 //
+// Until a graph gives it goals, a guard without a graph that has a
+// PatrolRoute patrols it at WalkSpeed (a stand-in goal set at its start,
+// replaced by the first goal anything else sets).
+//
 // Authored type "AIGuardController"; fields "CheckPointDuration", "RunSpeed",
-// "WalkSpeed", "ShieldAttackDistance", "ShieldRadius", "DebugMe". Properties
+// "WalkSpeed", "ShieldAttackDistance", "ShieldRadius", "DebugMe",
+// "PatrolRoute", "SearchRoute", "Zone". Properties
 // that graph variables bind to by name: the human controller's, and "State",
 // "Timer", "Blindness" (writable), "SocketCheckTargetCommand",
 // "SocketAttackTargetCommand", "IsSocketCheckTargetCommand",
 // "IsSocketAttackTargetCommand", "isSocketCommand", "DefaultTarget",
-// "IsBlowHead", "Initialized", "idle".
+// "IsBlowHead", "Initialized", "idle", "IsInZone".
 class AIGuardController final : public Ostrel::AI::Controller::AbstractAIHumanController {
 public:
     // Every live guard controller, in creation order.
@@ -52,6 +61,12 @@ public:
     float ShieldAttackDistance = 4.0f;
     float ShieldRadius = 0.0f;
     bool DebugMe = false;
+    // Routes for the graph (empty: none); PatrolRoute also feeds the
+    // stand-in patrol.
+    engine::Ref<Ostrel::PatrolRoute> PatrolRoute;
+    engine::Ref<Ostrel::PatrolRoute> SearchRoute;
+    // The floor zone the guard belongs to; empty: none.
+    engine::Ref<PolygonZone> Zone;
     // Whether the next tick runs the sensor update (set by the AI updater).
     bool autoUpdateSensor = false;
     // Scaled time (s) of the previous tick, and the time between it and this one.
@@ -90,6 +105,8 @@ public:
     }
 
     [[nodiscard]] bool Initialized() const { return initialized_; }
+    // True without a Zone, else whether the zone contains the guard.
+    [[nodiscard]] bool IsInZone() const;
     // The local player's object; none without one.
     [[nodiscard]] engine::Ref<engine::GameObject> DefaultTarget() const;
     [[nodiscard]] bool IsBlowHead() const;

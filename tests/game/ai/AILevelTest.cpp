@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -16,8 +17,12 @@
 #include "engine/services/StandardServices.h"
 #include "game/ai/controllers/AIGuardController.h"
 #include "game/ai/controllers/GuardType.h"
+#include "game/ai/goals/GPatrol.h"
 #include "game/ai/sensors/TactileSensor.h"
+#include "game/ai/tree_tasks/PatrolRoute.h"
+#include "game/ai/tree_tasks/Shelter.h"
 #include "game/ai/updater/AIUpdater.h"
+#include "game/ai/zones/PolygonZone.h"
 #include "game/characters/character/CharacterController.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/save/SaveManager.h"
@@ -54,8 +59,10 @@ TEST_F(AILevel, TheLevelsGuardIsInitialisedBehindTheLoadingScreenAndThenTicked) 
     auto& scenes = engine::SceneManager::Of(world);
     ASSERT_TRUE(scenes.LoadBuildList(STEALTH_CONTENT_DIR));
     ASSERT_NE(scenes.LoadScene("Level_01"), nullptr);
-    ASSERT_EQ(AIGuardController::Instances().size(), 1u);
+    // Two guards, one for each of the level's patrol routes.
+    ASSERT_EQ(AIGuardController::Instances().size(), 2u);
     AIGuardController& guard = *AIGuardController::Instances().front();
+    ASSERT_EQ(guard.GetGameObject().Name(), "Guard");
     EXPECT_NE(guard.GetComponent<GuardType>(), nullptr);
     EXPECT_NE(guard.SonicSensor(), nullptr);
     ASSERT_NE(guard.TactileSensor(), nullptr);
@@ -70,8 +77,8 @@ TEST_F(AILevel, TheLevelsGuardIsInitialisedBehindTheLoadingScreenAndThenTicked) 
         ++frames;
     }
     EXPECT_TRUE(StartLevelButton::Ready());
-    EXPECT_EQ(frames, 3 + 1) << "one guard: loading ends in the fourth frame";
-    ASSERT_EQ(AIUpdater::Instance()->Guards().size(), 1u);
+    EXPECT_EQ(frames, 3 + 2) << "two guards: loading ends in the fifth frame";
+    ASSERT_EQ(AIUpdater::Instance()->Guards().size(), 2u);
     EXPECT_FALSE(guard.Tree()->repeat) << "the updater steps the tree, which never repeats";
     // The level's guard has no graph yet: it says so, and is ticked all the same.
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Нет графа в BehaviourTree"));
@@ -85,6 +92,50 @@ TEST_F(AILevel, TheLevelsGuardIsInitialisedBehindTheLoadingScreenAndThenTicked) 
     }
     EXPECT_LT(guard.Blindness(), 1.0f) << "the near loop ticks the guard";
     EXPECT_TRUE(guard.IsSignPush()) << "and its touch feels the player against it";
+}
+
+TEST_F(AILevel, TheLevelsGuardsPatrolTheirRoutesInTheirZoneAndItsSheltersAreFree) {
+    engine::LogCapture log;
+    auto& scenes = engine::SceneManager::Of(world);
+    ASSERT_TRUE(scenes.LoadBuildList(STEALTH_CONTENT_DIR));
+    ASSERT_NE(scenes.LoadScene("Level_01"), nullptr);
+    ApplicationManager::FinishLoadScene = true;
+    world.Step(kFrame);
+    struct Expected {
+        const char* guard;
+        const char* route;
+        Ostrel::PatrolRoute::ModeRoute mode;
+        bool zoned;
+    };
+    const Expected expected[] = {
+        {"Guard", "Patrol route A", Ostrel::PatrolRoute::ModeRoute::rouddtrip, true},
+        {"Guard 2", "Patrol route B", Ostrel::PatrolRoute::ModeRoute::round, false},
+    };
+    ASSERT_EQ(AIGuardController::Instances().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const AIGuardController& guard = *AIGuardController::Instances()[i];
+        EXPECT_EQ(guard.GetGameObject().Name(), expected[i].guard);
+        const Ostrel::PatrolRoute* route = guard.PatrolRoute.Get();
+        ASSERT_NE(route, nullptr) << expected[i].guard;
+        EXPECT_EQ(route->GetGameObject().Name(), expected[i].route);
+        EXPECT_EQ(route->Mode, expected[i].mode);
+        for (const Ostrel::DescriptorPatrolPoint& point : route->Points) {
+            EXPECT_NE(point.Point.Get(), nullptr) << expected[i].route;
+        }
+        const auto* patrol = dynamic_cast<const GPatrol*>(guard.CurrentGoal.get());
+        ASSERT_NE(patrol, nullptr) << "without a graph the guard patrols its route";
+        EXPECT_EQ(patrol->Route.Get(), route);
+        EXPECT_EQ(guard.Zone.Get() != nullptr, expected[i].zoned);
+        EXPECT_TRUE(guard.IsInZone()) << expected[i].guard;
+    }
+    const std::vector<Ostrel::Shelter*> shelters = world.FindObjectsOfType<Ostrel::Shelter>();
+    EXPECT_EQ(shelters.size(), 2u);
+    for (const Ostrel::Shelter* shelter : shelters) {
+        EXPECT_EQ(shelter->GetGameObject().Layer(), engine::Layers::NameToLayer("Shelter"))
+            << shelter->GetGameObject().Name();
+        EXPECT_EQ(shelter->Owner.Get(), nullptr);
+    }
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "PolygonZone"));
 }
 
 }  // namespace

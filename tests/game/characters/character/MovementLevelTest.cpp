@@ -17,6 +17,7 @@
 #include "engine/navigation/NavigationService.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/StandardServices.h"
+#include "game/ai/controllers/AIGuardController.h"
 #include "game/characters/character/CharacterController.h"
 #include "game/characters/character/MovementController.h"
 #include "game/framework/app/ApplicationManager.h"
@@ -54,7 +55,15 @@ protected:
         ASSERT_NE(scenes->LoadScene("Level_01"), nullptr);
         world.Step(kFrame);
         for (CharacterController* character : CharacterController::Instances()) {
-            (character->GetGameObject().CompareTag("Player") ? player : guard) = character;
+            if (character->GetGameObject().CompareTag("Player")) {
+                player = character;
+            } else if (guard == nullptr) {
+                guard = character;
+            }
+        }
+        // The level's guards patrol their routes; these tests drive the guard by hand.
+        for (AIGuardController* controller : AIGuardController::Instances()) {
+            controller->SetGoal(nullptr);
         }
         ASSERT_NE(player, nullptr);
         ASSERT_NE(guard, nullptr);
