@@ -56,13 +56,23 @@ protected:
         auto& scenes = engine::SceneManager::Of(world);
         ASSERT_TRUE(scenes.LoadBuildList(STEALTH_CONTENT_DIR));
         ASSERT_NE(scenes.LoadScene("Level_01"), nullptr);
+        // The level's guards patrol their routes; this test needs them at
+        // their posts, so they get no route before their first frame.
+        for (AIGuardController* controller : AIGuardController::Instances()) {
+            controller->PatrolRoute = {};
+        }
         ApplicationManager::FinishLoadScene = true;
         for (int frames = 0; AIUpdater::IsLoading() && frames < 30; ++frames) {
             world.Step(kFrame);
         }
         ASSERT_FALSE(AIUpdater::IsLoading());
-        ASSERT_EQ(AIGuardController::Instances().size(), 1u);
-        guard = AIGuardController::Instances().front();
+        // The guard at its post under the lamp.
+        for (AIGuardController* controller : AIGuardController::Instances()) {
+            if (controller->GetGameObject().Name() == "Guard") {
+                guard = controller;
+            }
+        }
+        ASSERT_NE(guard, nullptr) << "Level_01 has its guard \"Guard\"";
         player = Ostrel::CharacterController::LocalPlayer();
         ASSERT_NE(player, nullptr);
     }
