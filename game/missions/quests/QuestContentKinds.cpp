@@ -54,6 +54,12 @@ const std::map<std::string, Reader<QuestCondition>, std::less<>>& ConditionKinds
          }},
         {"KillNPCCondition", Grouped<KillNPCCondition>},
         {"StunNPCCondition", Grouped<StunNPCCondition>},
+        {"NPCObserveCondition",
+         [](QuestFieldReader& fields) -> std::unique_ptr<QuestCondition> {
+             auto condition = std::make_unique<NPCObserveCondition>();
+             fields.Int("Group", condition->Group);
+             return condition;
+         }},
         {"PlayerDeadCondition",
          [](QuestFieldReader&) { return std::make_unique<PlayerDeadCondition>(); }},
         {"TakeDamageCondition",
