@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "game/ai/controllers/AIGuardController.h"
 #include "game/characters/character/CharacterController.h"
+#include "game/characters/interaction/HologramView.h"
 #include "game/characters/interaction/Inventory.h"
 #include "game/characters/interaction/Terminal.h"
 #include "game/framework/app/ApplicationManager.h"
@@ -55,6 +56,10 @@ bool NPCObserveCondition::Check() {
         }
     }
     return false;
+}
+
+bool HologramCondition::Check() {
+    return Ostrel::Character::Interaction::HologramView::On();
 }
 
 bool PlayerDeadCondition::Check() {

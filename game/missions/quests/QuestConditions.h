@@ -82,6 +82,12 @@ public:
     static inline std::function<bool(const AIGuardController&)> PlayerDetected;
 };
 
+// The see-through view is on.
+class HologramCondition final : public QuestCondition {
+public:
+    [[nodiscard]] bool Check() override;
+};
+
 // The local player is dead.
 class PlayerDeadCondition final : public QuestCondition {
 public:

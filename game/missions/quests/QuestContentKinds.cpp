@@ -60,6 +60,8 @@ const std::map<std::string, Reader<QuestCondition>, std::less<>>& ConditionKinds
              fields.Int("Group", condition->Group);
              return condition;
          }},
+        {"HologramCondition",
+         [](QuestFieldReader&) { return std::make_unique<HologramCondition>(); }},
         {"PlayerDeadCondition",
          [](QuestFieldReader&) { return std::make_unique<PlayerDeadCondition>(); }},
         {"TakeDamageCondition",
