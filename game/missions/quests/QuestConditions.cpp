@@ -1,7 +1,9 @@
 #include "game/missions/quests/QuestConditions.h"
 
 #include "engine/core/Debug.h"
+#include "game/ai/controllers/AIGuardController.h"
 #include "game/characters/character/CharacterController.h"
+#include "game/characters/interaction/HologramView.h"
 #include "game/characters/interaction/Inventory.h"
 #include "game/characters/interaction/Terminal.h"
 #include "game/framework/app/ApplicationManager.h"
@@ -41,6 +43,23 @@ bool KillNPCCondition::Check() {
 bool StunNPCCondition::Check() {
     return CountCharacters(
                Group, [](const CharacterController& c) { return c.Stunned && !c.Dead; }) >= Count;
+}
+
+bool NPCObserveCondition::Check() {
+    if (!PlayerDetected) {
+        return false;
+    }
+    for (const AIGuardController* guard : AIGuardController::Instances()) {
+        const CharacterController* character = guard != nullptr ? guard->Character() : nullptr;
+        if (character != nullptr && (character->Group & Group) != 0 && PlayerDetected(*guard)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HologramCondition::Check() {
+    return Ostrel::Character::Interaction::HologramView::On();
 }
 
 bool PlayerDeadCondition::Check() {

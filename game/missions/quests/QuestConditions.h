@@ -11,6 +11,8 @@
 
 #include "game/missions/quests/QuestCondition.h"
 
+class AIGuardController;
+
 // Counter rule: the level's statistics counter `Counter()` has grown by at
 // least Ammount since the condition's first test (its baseline, taken once
 // for the condition's whole life).
@@ -63,6 +65,26 @@ class StunNPCCondition final : public QuestCondition {
 public:
     std::int32_t Group = 3;
     std::int32_t Count = 1;
+    [[nodiscard]] bool Check() override;
+};
+
+// Some live guard (AIGuardController::Instances) whose character shares a
+// bit of Group (NPCGroup flags; 1 = Guard) detects the player now.
+class NPCObserveCondition final : public QuestCondition {
+public:
+    std::int32_t Group = 1;
+    [[nodiscard]] bool Check() override;
+
+    // Whether a guard fully detected the player at its last sensor update:
+    // its sight's result, which the guards' controllers do not offer in this
+    // build yet. Empty: no guard detects the player and the condition does
+    // not hold.
+    static inline std::function<bool(const AIGuardController&)> PlayerDetected;
+};
+
+// The see-through view is on.
+class HologramCondition final : public QuestCondition {
+public:
     [[nodiscard]] bool Check() override;
 };
 

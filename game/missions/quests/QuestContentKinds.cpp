@@ -54,6 +54,14 @@ const std::map<std::string, Reader<QuestCondition>, std::less<>>& ConditionKinds
          }},
         {"KillNPCCondition", Grouped<KillNPCCondition>},
         {"StunNPCCondition", Grouped<StunNPCCondition>},
+        {"NPCObserveCondition",
+         [](QuestFieldReader& fields) -> std::unique_ptr<QuestCondition> {
+             auto condition = std::make_unique<NPCObserveCondition>();
+             fields.Int("Group", condition->Group);
+             return condition;
+         }},
+        {"HologramCondition",
+         [](QuestFieldReader&) { return std::make_unique<HologramCondition>(); }},
         {"PlayerDeadCondition",
          [](QuestFieldReader&) { return std::make_unique<PlayerDeadCondition>(); }},
         {"TakeDamageCondition",

@@ -5,11 +5,13 @@
 
 #include "engine/core/LogCapture.h"
 #include "engine/ui/Text.h"
+#include "game/characters/interaction/HologramView.h"
 #include "game/characters/interaction/Terminal.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/missions/quests/QuestConditions.h"
 #include "game/missions/quests/QuestQueryItem.h"
 #include "game/missions/quests/QuestTimerWidget.h"
+#include "game/missions/quests/QuestTreeLoader.h"
 #include "tests/game/characters/character/CharacterTestSupport.h"
 
 namespace {
@@ -322,6 +324,23 @@ TEST_F(QuestConditions, DisabledTerminalsCountInTheirSubSceneOnly) {
         Frames(1);
         ApplicationManager::isChangingLevel = false;
     }
+}
+
+TEST_F(QuestConditions, TheHologramConditionFollowsTheSeeThroughView) {
+    using Ostrel::Character::Interaction::HologramView;
+    engine::LogCapture log;
+    Ostrel::Quests::QuestTreeLoader loader("Missions/Level_02");
+    auto condition = loader.ReadCondition(nlohmann::json::parse(R"({"type": "HologramCondition"})"),
+                                          "node 'view'");
+    ASSERT_NE(dynamic_cast<HologramCondition*>(condition.get()), nullptr);
+    EXPECT_EQ(loader.Problems(), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+    const bool steps[] = {false, true, true, false, true};
+    for (const bool on : steps) {
+        HologramView::SetOn(on);
+        EXPECT_EQ(condition->Check(), on) << "view " << on;
+    }
+    HologramView::SetOn(false);
 }
 
 }  // namespace
