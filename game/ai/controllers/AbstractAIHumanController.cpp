@@ -119,6 +119,17 @@ void Self::Start() {
     LastTime = engine::Time::CurrentTime();
 }
 
+namespace {
+
+// A present sensor whose component is not switched off.
+template <typename Sensor>
+bool SwitchedOn(Sensor* sensor) {
+    const auto* behaviour = dynamic_cast<const engine::Behaviour*>(sensor);
+    return sensor != nullptr && (behaviour == nullptr || behaviour->Enabled());
+}
+
+}  // namespace
+
 void Self::SensorUpdate() {
     if (IsStun() || IsDead() || AISensorDisable()) {
         return;
@@ -126,13 +137,15 @@ void Self::SensorUpdate() {
     const float now = engine::Time::CurrentTime();
     lastStep_ = Sensor::SensorStep::Of(now - LastTime);
     LastTime = now;
-    if (Sensor::TactileSensor* tactile = TactileSensor()) {
+    // A sensor switched off (a guard kept asleep by a wake-up trigger) senses
+    // nothing until it is switched on again.
+    if (Sensor::TactileSensor* tactile = TactileSensor(); SwitchedOn(tactile)) {
         tactile->UpdateSensor(lastStep_.elapsed);
     }
-    if (Sensor::IVisionSensor* vision = VisionSensor()) {
+    if (Sensor::IVisionSensor* vision = VisionSensor(); SwitchedOn(vision)) {
         vision->UpdateSensor(lastStep_);
     }
-    if (Sensor::SonicSensor* sonic = SonicSensor()) {
+    if (Sensor::SonicSensor* sonic = SonicSensor(); SwitchedOn(sonic)) {
         sonic->UpdateSensor(lastStep_.elapsed);
     }
 }

@@ -46,12 +46,10 @@ bool StunNPCCondition::Check() {
 }
 
 bool NPCObserveCondition::Check() {
-    if (!PlayerDetected) {
-        return false;
-    }
     for (const AIGuardController* guard : AIGuardController::Instances()) {
         const CharacterController* character = guard != nullptr ? guard->Character() : nullptr;
-        if (character != nullptr && (character->Group & Group) != 0 && PlayerDetected(*guard)) {
+        if (character != nullptr && (character->Group & Group) != 0 &&
+            guard->DetectPlayer().IsAlive()) {
             return true;
         }
     }

@@ -73,13 +73,9 @@ public:
 class NPCObserveCondition final : public QuestCondition {
 public:
     std::int32_t Group = 1;
+    // A guard detects the player when its sight fully detected the player at
+    // its last sensor update (DetectPlayer).
     [[nodiscard]] bool Check() override;
-
-    // Whether a guard fully detected the player at its last sensor update:
-    // its sight's result, which the guards' controllers do not offer in this
-    // build yet. Empty: no guard detects the player and the condition does
-    // not hold.
-    static inline std::function<bool(const AIGuardController&)> PlayerDetected;
 };
 
 // The see-through view is on.

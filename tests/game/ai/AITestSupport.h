@@ -26,6 +26,7 @@
 #include "game/ai/sensors/IVisionSensor.h"
 #include "game/ai/sensors/SonicSensor.h"
 #include "game/ai/sensors/TactileSensor.h"
+#include "game/ai/sensors/VisionSensor.h"
 #include "game/ai/updater/AIUpdater.h"
 #include "game/ai/updater/DistanceDumbifyer.h"
 #include "game/framework/core/GlobalEvents.h"
@@ -93,6 +94,7 @@ struct GuardBuild {
     std::string name = "Guard";
     bool graph = true;    // the runner holds the test graph
     bool vision = false;  // a recording sight sensor
+    bool sight = false;   // the real sight sensor, on the guard's own object
 };
 
 class AIFixture : public character_test::MovementFixture {
@@ -112,6 +114,9 @@ protected:
         object.AddComponent<TactileSensor>();
         if (build.vision) {
             object.AddComponent<FakeVision>();
+        }
+        if (build.sight) {
+            object.AddComponent<Ostrel::AI::Sensor::VisionSensor>();
         }
         auto& runner = object.AddComponent<engine::GraphOwner>();
         runner.startOnBegin = false;

@@ -189,6 +189,26 @@ TEST_F(GuardController, AfterAStunTheFirstSensorUpdateFillsByAQuarterSecondAndDe
     EXPECT_NEAR(vision.steps.back().fill, 0.125f, 1e-4f) << "short steps fill in full";
 }
 
+// A sensor switched off (a guard kept asleep) is passed over by the sensor
+// update; the others still run.
+TEST_F(GuardController, ASwitchedOffSensorSensesNothingUntilSwitchedOn) {
+    AIGuardController& guard = MakeGuard({{1, 0, 1}, "Guard", true, true});
+    SonicSensor& hearing = *guard.SonicSensor();
+    Frames(1);
+    guard.autoUpdateSensor = true;
+    auto& vision = *guard.GetComponent<FakeVision>();
+    vision.SetEnabled(false);
+    hearing.NoiseRegister = 8.0f;
+    Seconds(1.0f);
+    guard.AIUpdate();
+    EXPECT_TRUE(vision.steps.empty()) << "the switched-off sight is not stepped";
+    EXPECT_LT(hearing.NoiseRegister, 8.0f) << "the hearing, on, still decays";
+    vision.SetEnabled(true);
+    Seconds(0.1f);
+    guard.AIUpdate();
+    EXPECT_EQ(vision.steps.size(), 1u);
+}
+
 // Where the nearest-guard queries stand: the test floor (a wall across x = 10
 // with a gap at the far side, a closed room at x 14..18, z 1..4).
 struct NearCase {

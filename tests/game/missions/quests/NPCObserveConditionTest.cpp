@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/LogCapture.h"
+#include "game/ai/sensors/VisionSensor.h"
 #include "game/missions/quests/QuestConditions.h"
 #include "game/missions/quests/QuestTreeLoader.h"
 #include "tests/game/ai/AITestSupport.h"
@@ -16,24 +17,33 @@ namespace {
 
 class NPCObserve : public ai_test::AIFixture {
 protected:
-    NPCObserve() {
-        NPCObserveCondition::PlayerDetected = [this](const AIGuardController& guard) {
-            return seeing.contains(&guard);
-        };
+    // The guards in `detecting` have fully detected the player at their
+    // last sensor update, the others not.
+    void Detecting(const std::vector<AIGuardController*>& guards,
+                   const std::vector<const AIGuardController*>& detecting) {
+        for (AIGuardController* guard : guards) {
+            Ostrel::AI::Sensor::VisionSensor* sight = guard->Sight();
+            ASSERT_NE(sight, nullptr) << "the guard template carries a vision sensor";
+            const bool detects =
+                std::find(detecting.begin(), detecting.end(), guard) != detecting.end();
+            sight->FirstDetectedPlayer = detects ? engine::Ref<engine::GameObject>(player)
+                                                 : engine::Ref<engine::GameObject>();
+        }
     }
-    ~NPCObserve() override { NPCObserveCondition::PlayerDetected = {}; }
 
     AIGuardController& Guard(const char* name, std::int32_t group, float x) {
-        AIGuardController& guard = MakeGuard({{x, 0, 4}, name});
+        ai_test::GuardBuild build{{x, 0, 4}, name};
+        build.sight = true;
+        AIGuardController& guard = MakeGuard(build);
         guard.Character()->Group = group;
         return guard;
     }
 
-    std::set<const AIGuardController*> seeing;
+    engine::GameObject* player = nullptr;
 };
 
 TEST_F(NPCObserve, HoldsWhileAGuardOfASharedGroupBitDetectsThePlayer) {
-    MakePlayer({0, 0, 0});
+    player = &MakePlayer({0, 0, 0}).GetGameObject();
     AIGuardController& guardA = Guard("Guard A", 1 | 8, 1);  // Guard and A
     AIGuardController& guard = Guard("Guard", 1, 2);
     AIGuardController& posted = Guard("Posted", 16, 3);  // B only
@@ -57,21 +67,18 @@ TEST_F(NPCObserve, HoldsWhileAGuardOfASharedGroupBitDetectsThePlayer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        seeing = {c.detecting.begin(), c.detecting.end()};
+        Detecting({&guardA, &guard, &posted}, c.detecting);
         NPCObserveCondition condition;
         condition.Group = c.group;
         EXPECT_EQ(condition.Check(), c.holds);
     }
 
-    seeing = {&guard};
+    Detecting({&guardA, &guard, &posted}, {&guard});
     NPCObserveCondition condition;
     ASSERT_TRUE(condition.Check());
     world.Destroy(&guard.GetGameObject());
-    Frames(1);
+    Frames(1);  // no AI updater here: the sensors keep what the test set
     EXPECT_FALSE(condition.Check()) << "a destroyed guard detects nobody";
-    seeing = {&guardA};
-    NPCObserveCondition::PlayerDetected = {};
-    EXPECT_FALSE(condition.Check()) << "without the guards' sight nobody detects";
 }
 
 TEST_F(NPCObserve, AMissionFileNamesItWithItsGroup) {
