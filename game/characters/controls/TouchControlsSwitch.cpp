@@ -3,6 +3,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "game/characters/controls/ControlManager.h"
 #include "game/characters/controls/JoystickAim.h"
 #include "game/characters/controls/JoystickMovement.h"
@@ -26,7 +27,12 @@ bool IsTouchSource(AbstractControl& control) {
 }  // namespace
 
 void TouchControlsSwitch::Start() {
+    preferred_ = engine::PlayerPrefs::GetInt(kPreference, 0) != 0;
     Apply();
+}
+
+bool TouchControlsSwitch::On() const {
+    return requested_ || preferred_ || touchSeen_;
 }
 
 void TouchControlsSwitch::Update() {

@@ -6,8 +6,9 @@
 // Shows the touch controls of a level (the sticks, the action buttons and
 // the tap area that the control manager made) while touch control is on,
 // and keeps them inactive otherwise, so that the desktop sources alone act.
-// Touch control is on when the host asked for it (SetRequested) or, from
-// then on for the level, as soon as a finger has touched the screen. Runs
+// Touch control is on when the player's preference "TouchControls" is 1
+// (read as the level starts), when the host asked for it (SetRequested) or,
+// from then on for the level, as soon as a finger has touched the screen. Runs
 // before the other updates of the frame (even while paused); the touch that
 // turns the controls on is not delivered to them. Main thread only.
 class TouchControlsSwitch final : public engine::Behaviour {
@@ -16,7 +17,11 @@ public:
     static void SetRequested(bool on) { requested_ = on; }
     [[nodiscard]] static bool Requested() { return requested_; }
 
-    [[nodiscard]] bool On() const { return requested_ || touchSeen_; }
+    // The preference that shows the touch controls from the start: an int,
+    // 1 on, 0 (the default) off.
+    static constexpr const char* kPreference = "TouchControls";
+
+    [[nodiscard]] bool On() const;
     // The level's touch controls are shown now; false without a switch.
     [[nodiscard]] static bool Shown() { return shown_; }
     // Raised with the new value whenever Shown changes.
@@ -38,5 +43,6 @@ private:
 
     static inline bool requested_ = false;
     static inline bool shown_ = false;
+    bool preferred_ = false;
     bool touchSeen_ = false;
 };

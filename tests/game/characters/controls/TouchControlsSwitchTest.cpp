@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/PlayerPrefs.h"
+
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "game/characters/controls/InputHint.h"
 #include "game/characters/controls/TouchControlsSwitch.h"
 #include "game/characters/controls/WSADmovement.h"
@@ -85,6 +88,19 @@ TEST_F(TouchSwitch, TheHostCanAskForThemFromTheStart) {
     world.Destroy(&object);
     Step();
     EXPECT_FALSE(TouchControlsSwitch::Shown()) << "no switch, no touch controls shown";
+}
+
+// Without the preference they wait for a touch (above); with it they show
+// from the start.
+TEST_F(TouchSwitch, ThePlayersPreferenceShowsThemFromTheStartOfALevel) {
+    const test_support::ScopedRestore forget(
+        [] { engine::PlayerPrefs::DeleteKey(TouchControlsSwitch::kPreference); });
+    engine::PlayerPrefs::SetInt(TouchControlsSwitch::kPreference, 1);
+    StartManager(kLayout);
+    Make("TouchControls").AddComponent<TouchControlsSwitch>();
+    Step();
+    EXPECT_EQ(Shown().size(), kLayout.size());
+    EXPECT_TRUE(TouchControlsSwitch::Shown());
 }
 
 }  // namespace
