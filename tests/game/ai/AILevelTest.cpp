@@ -27,6 +27,7 @@
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/save/SaveManager.h"
 #include "game/ui/menus/StartLevelButton.h"
+#include "tests/game/ContentLevelFixture.h"
 #include "tests/support/ScopedSetting.h"
 #include "tests/support/TempFolder.h"
 
@@ -35,23 +36,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 30.0f;
 
-class AILevel : public ::testing::Test {
+class AILevel : public test_support::ContentLevelFixture {
 protected:
-    AILevel() {
-        ApplicationManager::ResetForTests();
-        Ostrel::GameSave::SaveManager::ResetForTests();
-        engine::InstallStandardServices(world);
-    }
-    ~AILevel() override {
-        ApplicationManager::ResetForTests();
-        Ostrel::GameSave::SaveManager::ResetForTests();
-    }
-
-    const test_support::ScopedResourcesRoot resources_{std::filesystem::path(STEALTH_CONTENT_DIR) /
-                                                       "resources"};
-    test_support::TempFolder data_;
-    const test_support::ScopedPersistentDataPath dataPath_{data_.Path().string()};
-    engine::World world;
 };
 
 TEST_F(AILevel, TheLevelsGuardIsInitialisedBehindTheLoadingScreenAndThenTicked) {

@@ -27,6 +27,7 @@
 #include "game/framework/app/ApplicationManager.h"
 #include "game/framework/core/GlobalEvents.h"
 #include "game/framework/save/SaveManager.h"
+#include "tests/game/ContentLevelFixture.h"
 #include "tests/support/ScopedSetting.h"
 #include "tests/support/TempFolder.h"
 
@@ -40,18 +41,8 @@ constexpr float kAway = 4.5f;
 using Ostrel::AI::Sensor::SuspicionMeter;
 using Ostrel::AI::Sensor::VisionSensor;
 
-class VisionLevel : public ::testing::Test {
+class VisionLevel : public test_support::ContentLevelFixture {
 protected:
-    VisionLevel() {
-        ApplicationManager::ResetForTests();
-        Ostrel::GameSave::SaveManager::ResetForTests();
-        engine::InstallStandardServices(world);
-    }
-    ~VisionLevel() override {
-        ApplicationManager::ResetForTests();
-        Ostrel::GameSave::SaveManager::ResetForTests();
-    }
-
     void LoadLevel() {
         auto& scenes = engine::SceneManager::Of(world);
         ASSERT_TRUE(scenes.LoadBuildList(STEALTH_CONTENT_DIR));
@@ -99,11 +90,6 @@ protected:
         }
     }
 
-    const test_support::ScopedResourcesRoot resources_{std::filesystem::path(STEALTH_CONTENT_DIR) /
-                                                       "resources"};
-    test_support::TempFolder data_;
-    const test_support::ScopedPersistentDataPath dataPath_{data_.Path().string()};
-    engine::World world;
     AIGuardController* guard = nullptr;
     Ostrel::CharacterController* player = nullptr;
     int seen = 0;

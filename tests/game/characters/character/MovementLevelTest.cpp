@@ -25,6 +25,7 @@
 #include "game/world/environment/BaseContainer.h"
 #include "game/world/environment/Container.h"
 #include "game/world/visibility/VisibleObject.h"
+#include "tests/game/ContentLevelFixture.h"
 #include "tests/support/ScopedSetting.h"
 #include "tests/support/TempFolder.h"
 
@@ -37,18 +38,9 @@ using Ostrel::Character::MovementController;
 
 constexpr float kFrame = 1.0f / 30.0f;
 
-class MovementLevel : public ::testing::Test {
+class MovementLevel : public test_support::ContentLevelFixture {
 protected:
-    MovementLevel() {
-        ApplicationManager::ResetForTests();
-        Ostrel::GameSave::SaveManager::ResetForTests();
-        engine::InstallStandardServices(world);
-        scenes = &engine::SceneManager::Of(world);
-    }
-    ~MovementLevel() override {
-        ApplicationManager::ResetForTests();
-        Ostrel::GameSave::SaveManager::ResetForTests();
-    }
+    MovementLevel() { scenes = &engine::SceneManager::Of(world); }
 
     void Load() {
         ASSERT_TRUE(scenes->LoadBuildList(STEALTH_CONTENT_DIR));
@@ -87,11 +79,6 @@ protected:
         return done();
     }
 
-    const test_support::ScopedResourcesRoot resources_{std::filesystem::path(STEALTH_CONTENT_DIR) /
-                                                       "resources"};
-    test_support::TempFolder data_;
-    const test_support::ScopedPersistentDataPath dataPath_{data_.Path().string()};
-    engine::World world;
     engine::SceneManager* scenes = nullptr;
     CharacterController* player = nullptr;
     CharacterController* guard = nullptr;

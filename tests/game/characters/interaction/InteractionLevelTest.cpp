@@ -32,6 +32,7 @@
 #include "game/missions/notifications/NotificationWidget.h"
 #include "game/ui/markers/SelectedMarker.h"
 #include "game/world/environment/doors/DoorBase.h"
+#include "tests/game/ContentLevelFixture.h"
 #include "tests/support/ScopedSetting.h"
 #include "tests/support/TempFolder.h"
 
@@ -44,18 +45,9 @@ using Ostrel::Environment::Doors::DoorBase;
 
 constexpr float kFrame = 1.0f / 30.0f;
 
-class InteractionLevel : public ::testing::Test {
+class InteractionLevel : public test_support::ContentLevelFixture {
 protected:
-    InteractionLevel() {
-        ApplicationManager::ResetForTests();
-        Ostrel::GameSave::SaveManager::ResetForTests();
-        engine::InstallStandardServices(world);
-        scenes = &engine::SceneManager::Of(world);
-    }
-    ~InteractionLevel() override {
-        ApplicationManager::ResetForTests();
-        Ostrel::GameSave::SaveManager::ResetForTests();
-    }
+    InteractionLevel() { scenes = &engine::SceneManager::Of(world); }
     void SetUp() override {
         (void)engine::Localization::SetLanguage("en");
         ASSERT_TRUE(scenes->LoadBuildList(STEALTH_CONTENT_DIR));
@@ -91,12 +83,7 @@ protected:
         return selected != nullptr ? selected->GetGameObject().Name() : "";
     }
 
-    const test_support::ScopedResourcesRoot resources_{std::filesystem::path(STEALTH_CONTENT_DIR) /
-                                                       "resources"};
     const test_support::ScopedLocalizationFolder tables_{STEALTH_CONTENT_DIR};
-    test_support::TempFolder data_;
-    const test_support::ScopedPersistentDataPath dataPath_{data_.Path().string()};
-    engine::World world;
     engine::SceneManager* scenes = nullptr;
     CharacterController* player = nullptr;
 };
