@@ -14,8 +14,16 @@ inline float HorizontalDistance(const engine::Vector3& a, const engine::Vector3&
 
 // "(x, y, z)" for the goals' debug lines.
 inline std::string ToText(const engine::Vector3& v) {
-    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) +
-           ")";
+    // Appended piece by piece: GCC 12's optimiser warns falsely on prefixing
+    // a temporary string with a literal here.
+    std::string text = "(";
+    text += std::to_string(v.x);
+    text += ", ";
+    text += std::to_string(v.y);
+    text += ", ";
+    text += std::to_string(v.z);
+    text += ")";
+    return text;
 }
 
 // The scaled time now (seconds); the goals' clock.
