@@ -14,7 +14,9 @@
 namespace stealth {
 
 void FlowDriver::AfterFrame(engine::World& world) {
-    countedThisFrame_ = false;
+    if (ApplicationManager::CanStartLevel && ApplicationManager::InGame()) {
+        played_ += engine::Time::DeltaTime();
+    }
     if (options_.pressContinue && !continued_) {
         Continue(world);
     }
@@ -29,16 +31,6 @@ void FlowDriver::AfterFrame(engine::World& world) {
     }
     if (options_.killAfter && !killed_) {
         KillPlayer();
-    }
-}
-
-void FlowDriver::CountPlay() {
-    if (countedThisFrame_) {
-        return;
-    }
-    countedThisFrame_ = true;
-    if (ApplicationManager::CanStartLevel && ApplicationManager::InGame()) {
-        played_ += engine::Time::DeltaTime();
     }
 }
 
@@ -63,7 +55,6 @@ void FlowDriver::Continue(engine::World& world) {
 }
 
 void FlowDriver::KillPlayer() {
-    CountPlay();
     Ostrel::CharacterController* player = Ostrel::CharacterController::LocalPlayer();
     if (player == nullptr || played_ < *options_.killAfter) {
         return;
@@ -111,7 +102,6 @@ void FlowDriver::PressMenu(engine::World& world) {
 }
 
 void FlowDriver::EndMission() {
-    CountPlay();
     QuestManager* mission = QuestManager::Instance();
     if (mission == nullptr || !ApplicationManager::CanStartLevel || !ApplicationManager::InGame()) {
         return;

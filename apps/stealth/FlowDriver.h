@@ -41,15 +41,12 @@ private:
     void EndMission();
     void Continue(engine::World& world);
     void KillPlayer();
-    // Scaled seconds of play in the level so far, counted once per frame.
-    void CountPlay();
 
     Options options_;
-    float played_ = 0.0f;
+    float played_ = 0.0f;  // scaled seconds of play in a level, counted after each frame
     bool ended_ = false;
     bool continued_ = false;
     bool killed_ = false;
-    bool countedThisFrame_ = false;
     engine::Ref<Ostrel::GameManager> menuPressedIn_;
 };
 
