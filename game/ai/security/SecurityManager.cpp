@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/TypeRegistry.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Debug.h"
 #include "game/ai/controllers/AIGuardController.h"
@@ -12,6 +13,49 @@
 using Ostrel::Events::GlobalEvents;
 
 namespace {
+
+const bool kRegistered = [] {
+    engine::RegisterType<AlertConfig>("AlertConfig").Field("Alert", &AlertConfig::Alert);
+    engine::RegisterType<SecurityManager>("SecurityManager")
+        .Field("AlertTreshhold", &SecurityManager::AlertTreshhold)
+        .Field("AlertDamping", &SecurityManager::AlertDamping)
+        .Field("EnableOutflow", &SecurityManager::EnableOutflow)
+        .Field("Outflow", &SecurityManager::Outflow)
+        .Field("OutflowOfTheHideMultiplier", &SecurityManager::OutflowOfTheHideMultiplier)
+        .Field("DebugEvents", &SecurityManager::DebugEvents)
+        .Field("MaxAttackingGuards", &SecurityManager::MaxAttackingGuards)
+        .Field("SonicSensorUp", &SecurityManager::SonicSensorUp)
+        .Field("SonicSensorTriggered", &SecurityManager::SonicSensorTriggered)
+        .Field("VisionSensorNPCBlueZoneDetect", &SecurityManager::VisionSensorNPCBlueZoneDetect)
+        .Field("VisionSensorCameraBlueZoneDetect",
+               &SecurityManager::VisionSensorCameraBlueZoneDetect)
+        .Field("VisionSensorNPCRedZoneDetect", &SecurityManager::VisionSensorNPCRedZoneDetect)
+        .Field("VisionSensorCameraRedZoneDetect", &SecurityManager::VisionSensorCameraRedZoneDetect)
+        .Field("VisionSensorNPCBlueZoneCorpseDetect",
+               &SecurityManager::VisionSensorNPCBlueZoneCorpseDetect)
+        .Field("VisionSensorCameraBlueZoneCorpseDetect",
+               &SecurityManager::VisionSensorCameraBlueZoneCorpseDetect)
+        .Field("VisionSensorNPCRedZoneCorpseDetect",
+               &SecurityManager::VisionSensorNPCRedZoneCorpseDetect)
+        .Field("VisionSensorCameraRedZoneCorpseDetect",
+               &SecurityManager::VisionSensorCameraRedZoneCorpseDetect)
+        .Field("TactileSensorTriggered", &SecurityManager::TactileSensorTriggered)
+        .Field("LaserSensorTriggered", &SecurityManager::LaserSensorTriggered)
+        .Field("GuardDetectBaitAlert", &SecurityManager::GuardDetectBaitAlert)
+        .Field("BootleNoiseDetect", &SecurityManager::BootleNoiseDetect)
+        .Field("LaserNightAlert", &SecurityManager::LaserNightAlert)
+        .Field("CameraNightAlert", &SecurityManager::CameraNightAlert)
+        .Field("DeadOrStunNightAlert", &SecurityManager::DeadOrStunNightAlert)
+        .Field("GuardAttackAlert", &SecurityManager::GuardAttackAlert)
+        .Field("CameraDetectCorpseAlert", &SecurityManager::CameraDetectCorpseAlert)
+        .Field("GuardDetectCorpseAlert", &SecurityManager::GuardDetectCorpseAlert)
+        .Field("DetectBloodSpotAlert", &SecurityManager::DetectBloodSpotAlert)
+        .Field("UnstunAlert", &SecurityManager::UnstunAlert)
+        .Field("CheckPointAlert", &SecurityManager::CheckPointAlert)
+        .Field("GuardMurderDetect", &SecurityManager::GuardMurderDetect)
+        .Field("BootleDetect", &SecurityManager::BootleDetect);
+    return true;
+}();
 
 const bool kSeamsFilled = [] {
     Ostrel::AI::Sensor::VisionSensor::IsRedAlert.Fill(&SecurityManager::InRedAlert);

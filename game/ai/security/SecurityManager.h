@@ -25,6 +25,11 @@ class AIGuardController;
 // SetCameraType; anything else (tripwires, drones, subclasses) is ignored
 // by the handlers that need a guard or a camera. One per level scene; main
 // thread only.
+//
+// Authored type "SecurityManager"; fields "AlertTreshhold", "AlertDamping",
+// "EnableOutflow", "Outflow", "OutflowOfTheHideMultiplier", "DebugEvents",
+// "MaxAttackingGuards" and the 25 AlertConfig entries by their names
+// (records of one field, "Alert").
 class SecurityManager final : public SingletonBehaviour<SecurityManager> {
 public:
     float AlertLevel = 0.0f;
