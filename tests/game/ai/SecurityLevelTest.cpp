@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
 #include "game/ai/controllers/AIGuardController.h"
+#include "game/ai/security/AlertThemes.h"
 #include "game/ai/security/SecurityManager.h"
 #include "game/ai/security/SonicManager.h"
 #include "game/ai/sensors/SonicSensor.h"
@@ -40,6 +41,9 @@ TEST_F(SecurityLevel, AShotNearTheLevelsGuardIsHeardAndRaisesTheAlert) {
         EXPECT_EQ(static_cast<std::size_t>(sonic->Config[i].Event), i) << "in kind order";
     }
     EXPECT_FALSE(sonic->Config[0].UsesAI) << "a guard's own steps would alarm it";
+    const auto* themes = world.FindObjectOfType<AlertThemes>();
+    ASSERT_NE(themes, nullptr);
+    EXPECT_EQ(themes->ActionClip, "Theme_alert");
 
     ASSERT_FALSE(AIGuardController::Instances().empty());
     AIGuardController& guard = *AIGuardController::Instances().front();

@@ -3,6 +3,8 @@
 
 #include "game/ai/security/SecurityManager.h"
 
+#include "game/ai/security/AlertThemes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -271,6 +273,35 @@ TEST_F(Security, ADisabledManagerShowsNoAlertButKeepsThePendingLevel) {
     manager->SetEnabled(false);
     EXPECT_EQ(manager->AlertLevel, 0.0f);
     EXPECT_FLOAT_EQ(manager->PreAlertLevel, 0.6f);
+}
+
+TEST_F(Security, TheAlertMusicStartsOnceAtTheThresholdAndStopsBelowItsPoint) {
+    auto& themes = Make("Themes").AddComponent<AlertThemes>();
+    themes.Point = 0.3f;
+    themes.ActionClip = "Alert";
+    Frames(1);
+    manager->EnableOutflow = false;
+    struct Case {
+        const char* name;
+        float pending;
+        bool playing;
+    };
+    const std::vector<Case> cases = {
+        {"below the threshold", 0.5f, false},
+        {"above it", 1.0f, true},
+        {"between the point and the threshold", 0.5f, true},
+        {"below the point", 0.1f, false},
+        {"above the threshold again", 1.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->PreAlertLevel = c.pending;
+        manager->AlertLevel = c.pending;
+        manager->Step(0.01f);
+        themes.Update();
+        EXPECT_EQ(themes.DidChangeTheme(), c.playing);
+    }
+    EXPECT_EQ(triggered, 2);
 }
 
 }  // namespace
