@@ -304,5 +304,27 @@ TEST_F(Security, TheAlertMusicStartsOnceAtTheThresholdAndStopsBelowItsPoint) {
     EXPECT_EQ(triggered, 2);
 }
 
+TEST_F(Security, ATripwireSendsTheNearestGuardAndTouchRaisesTheLevelWhateverTheSource) {
+    WallAndRoom();
+    MakeUpdater();
+    AIGuardController& guard = MakeGuard({{9, 0, 2}, "Guard"});
+    auto& laser = Make("Laser").AddComponent<TestDrone>();
+    laser.GetGameObject().GetTransform().SetPosition({8, 0, 2});
+    Frames(2);
+    manager->EnableOutflow = false;
+    manager->LaserSensorTriggered.Alert = 0.5f;
+    manager->TactileSensorTriggered.Alert = 0.3f;
+    manager->PreAlertLevel = 0.0f;
+    Commander();
+    hub->OnTactileSensorTriggered.Invoke(&guard, nullptr);
+    EXPECT_NEAR(manager->PreAlertLevel, 0.3f, 1e-6f);
+    EXPECT_TRUE(Commander::Commands().empty());
+    hub->OnLaserSensorTriggered.Invoke(&laser, nullptr);
+    EXPECT_NEAR(manager->PreAlertLevel, 0.8f, 1e-6f);
+    ASSERT_EQ(Commander::Commands().size(), 1u);
+    Commander::Update();
+    EXPECT_EQ(guard.SocketCheckTargetCommand().Get(), &laser.GetGameObject());
+}
+
 }  // namespace
 }  // namespace ai_test
