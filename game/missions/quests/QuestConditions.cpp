@@ -2,6 +2,7 @@
 
 #include "engine/core/Debug.h"
 #include "game/ai/controllers/AIGuardController.h"
+#include "game/ai/security/SecurityManager.h"
 #include "game/characters/character/CharacterController.h"
 #include "game/characters/interaction/HologramView.h"
 #include "game/characters/interaction/Inventory.h"
@@ -140,10 +141,15 @@ bool AlarmCondition::Holds(bool alarmRaised, const AlertReading& reading) {
     return alarmRaised ? reading.level > reading.threshold : reading.level <= reading.threshold;
 }
 
-bool AlarmCondition::Check() {
-    if (!AlertReader) {
-        return false;
+std::optional<AlarmCondition::AlertReading> AlarmCondition::ReadSecurityManager() {
+    const SecurityManager* manager = SecurityManager::Instance();
+    if (manager == nullptr) {
+        return std::nullopt;
     }
-    const std::optional<AlertReading> reading = AlertReader();
+    return AlertReading{manager->AlertLevel, manager->AlertTreshhold};
+}
+
+bool AlarmCondition::Check() {
+    const std::optional<AlertReading> reading = AlertReader ? AlertReader() : ReadSecurityManager();
     return reading.has_value() && Holds(AlarmRaised, *reading);
 }

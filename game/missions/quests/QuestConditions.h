@@ -151,8 +151,10 @@ public:
     [[nodiscard]] bool Check() override;
     [[nodiscard]] static bool Holds(bool alarmRaised, const AlertReading& reading);
 
-    // Where the alert level is read: the level's security manager, which this
-    // build does not have yet. Empty or giving none: the condition does not
-    // hold.
+    // Where the alert level is read; empty: the level's security manager
+    // (ReadSecurityManager). Giving none: the condition does not hold.
     static inline std::function<std::optional<AlertReading>()> AlertReader;
+    // The shown level and threshold of the level's security manager; none
+    // without one.
+    [[nodiscard]] static std::optional<AlertReading> ReadSecurityManager();
 };

@@ -13,8 +13,8 @@ namespace Ostrel::Weapon {
 enum class GunNoiseKind { GunNoise, GuardGunNoise };
 
 // Where a shot's noise goes: called with the shooting character's object and
-// the kind of noise. Filled by the AI's noise manager; unfilled, a shot
-// makes no noise.
+// the kind of noise. Filled with the AI's noise manager (SonicManager);
+// unfilled, a shot makes no noise.
 extern constinit Seam<void(engine::GameObject&, GunNoiseKind)> EmitGunNoise;
 
 }  // namespace Ostrel::Weapon

@@ -1,0 +1,69 @@
+// The real Level_01 content: its security manager and noise table, and a
+// shot fired near a guard raising the level's alert.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/LogCapture.h"
+#include "engine/core/World.h"
+#include "engine/scene/SceneManager.h"
+#include "game/ai/controllers/AIGuardController.h"
+#include "game/ai/security/AlertThemes.h"
+#include "game/ai/security/SecurityManager.h"
+#include "game/ai/security/SonicManager.h"
+#include "game/ai/sensors/SonicSensor.h"
+#include "game/characters/character/CharacterController.h"
+#include "game/framework/app/ApplicationManager.h"
+#include "game/weapons/firearms/GunNoise.h"
+#include "tests/game/ContentLevelFixture.h"
+
+namespace ai_test {
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+class SecurityLevel : public test_support::ContentLevelFixture {};
+
+TEST_F(SecurityLevel, AShotNearTheLevelsGuardIsHeardAndRaisesTheAlert) {
+    engine::LogCapture log;
+    auto& scenes = engine::SceneManager::Of(world);
+    ASSERT_TRUE(scenes.LoadBuildList(STEALTH_CONTENT_DIR));
+    ASSERT_NE(scenes.LoadScene("Level_01"), nullptr);
+    ApplicationManager::FinishLoadScene = true;
+    world.Step(kFrame);
+    SecurityManager* security = SecurityManager::Instance();
+    ASSERT_NE(security, nullptr);
+    EXPECT_FLOAT_EQ(security->AlertTreshhold, 0.7f);
+    EXPECT_GT(security->SonicSensorTriggered.Alert, 0.0f);
+    const SonicManager* sonic = SonicManager::Instance();
+    ASSERT_NE(sonic, nullptr);
+    ASSERT_EQ(sonic->Config.size(), 11u);
+    for (std::size_t i = 0; i < sonic->Config.size(); ++i) {
+        EXPECT_EQ(static_cast<std::size_t>(sonic->Config[i].Event), i) << "in kind order";
+    }
+    EXPECT_FALSE(sonic->Config[0].UsesAI) << "a guard's own steps would alarm it";
+    const auto* themes = world.FindObjectOfType<AlertThemes>();
+    ASSERT_NE(themes, nullptr);
+    EXPECT_EQ(themes->ActionClip, "Theme_alert");
+
+    ASSERT_FALSE(AIGuardController::Instances().empty());
+    AIGuardController& guard = *AIGuardController::Instances().front();
+    Ostrel::CharacterController* player = Ostrel::CharacterController::LocalPlayer();
+    ASSERT_NE(player, nullptr);
+    player->GetTransform().SetPosition(guard.GetTransform().Position() +
+                                       engine::Vector3{0, 0, 2.0f});
+    const float before = security->PreAlertLevel;
+    Ostrel::Weapon::EmitGunNoise.Call(player->GetGameObject(),
+                                      Ostrel::Weapon::GunNoiseKind::GunNoise);
+    EXPECT_GT(guard.SonicSensor()->NoiseRegister, 0.0f);
+    EXPECT_GT(security->PreAlertLevel, before);
+    for (int i = 0; i < 10; ++i) {
+        world.Step(kFrame);
+    }
+    EXPECT_GT(security->AlertLevel, 0.0f);
+    EXPECT_FALSE(SecurityManager::SavingIsAllowed());
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "SonicManager"));
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "security manager"));
+}
+
+}  // namespace
+}  // namespace ai_test

@@ -1,0 +1,330 @@
+// The level-wide alert: the pending level and its drain, the shown level and
+// its threshold events, and the handlers of the hub's security events.
+
+#include "game/ai/security/SecurityManager.h"
+
+#include "game/ai/security/AlertThemes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/LogCapture.h"
+#include "game/ai/sensors/VisionSensor.h"
+#include "game/framework/app/MissionsLink.h"
+#include "game/missions/quests/QuestConditions.h"
+#include "game/world/visibility/VisibleObject.h"
+#include "tests/game/ai/AITestSupport.h"
+
+namespace ai_test {
+namespace {
+
+// Agents that are neither a guard nor the camera kind, and a camera kind.
+class TestDrone final : public engine::Behaviour, public AIAgent {};
+class TestCamera final : public engine::Behaviour, public AIAgent {};
+
+std::vector<std::string>& Notifications() {
+    static std::vector<std::string> posted;
+    return posted;
+}
+void RecordNotification(MissionsLink::NotificationType, const std::string& text, float) {
+    Notifications().push_back(text);
+}
+
+class Security : public AIFixture {
+protected:
+    Security() {
+        manager = &Make("Security").AddComponent<SecurityManager>();
+        SecurityManager::SetCameraType(std::type_index(typeid(TestCamera)));
+        hub->OnAlertLevelTriggered.Add(*manager, [this](float) { ++triggered; });
+        hub->OnAlertLevelSwitchedOff.Add(*manager, [this](float) { ++switchedOff; });
+        Frames(1);  // the manager subscribes before its first frame
+        manager->PreAlertLevel = 0.0f;
+        manager->AlertLevel = 0.0f;
+    }
+    ~Security() override { SecurityManager::SetCameraType(std::nullopt); }
+
+    // Steps of `dt` until the shown level is 0; the time it took.
+    float DrainTime(float dt) {
+        float time = 0.0f;
+        for (int i = 0; i < 10000 && manager->AlertLevel > 0.0f; ++i) {
+            manager->Step(dt);
+            time += dt;
+        }
+        return time;
+    }
+
+    SecurityManager* manager = nullptr;
+    int triggered = 0;
+    int switchedOff = 0;
+};
+
+TEST_F(Security, TheFullPendingLevelDrainsInTenSecondsAndFasterWhileThePlayerHides) {
+    struct Case {
+        const char* name;
+        bool player;
+        bool hidden;
+        float seconds;
+    };
+    const std::vector<Case> cases = {
+        {"no player counts as not hidden", false, false, 10.0f},
+        {"a player in the open", true, false, 10.0f},
+        {"a player in a hiding place", true, true, 10.0f / 3.0f},
+    };
+    CharacterController* player = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.player && player == nullptr) {
+            player = &MakePlayer({2, 0, 2});
+        }
+        if (player != nullptr) {
+            player->Hidden = c.hidden;
+        }
+        manager->PreAlertLevel = 1.0f;
+        manager->AlertLevel = 1.0f;
+        manager->Step(0.0f);
+        triggered = switchedOff = 0;
+        float crossedAt = -1.0f;
+        float time = 0.0f;
+        while (manager->AlertLevel > 0.0f && time < 100.0f) {
+            const int before = switchedOff;
+            manager->Step(0.01f);
+            time += 0.01f;
+            if (switchedOff != before) {
+                crossedAt = manager->AlertLevel;
+            }
+        }
+        EXPECT_NEAR(time, c.seconds, 0.02f);
+        EXPECT_EQ(switchedOff, 1) << "one switch-off per crossing";
+        EXPECT_LT(crossedAt, manager->AlertTreshhold);
+        EXPECT_GT(crossedAt, manager->AlertTreshhold - 0.01f) << "raised in the first update below";
+        EXPECT_EQ(triggered, 0);
+        EXPECT_FALSE(manager->IsRedAlert());
+    }
+}
+
+TEST_F(Security, TheShownLevelClimbsSmoothlyAndCrossesTheThresholdOnce) {
+    manager->EnableOutflow = false;
+    SecurityManager::SetAlertLevelUp(1.0f, 1.0f);
+    manager->Step(1.0f / 3.0f);
+    EXPECT_NEAR(manager->AlertLevel, 1.0f, 1e-6f) << "the fraction is clamped to 1";
+    manager->AlertLevel = 0.0f;
+    manager->Step(0.0f);
+    triggered = switchedOff = 0;
+    float time = 0.0f;
+    for (; time < 1.0f; time += 0.01f) {
+        manager->Step(0.01f);
+    }
+    EXPECT_GT(manager->AlertLevel, 0.94f) << "about 95 % of the gap in one second";
+    EXPECT_EQ(triggered, 1);
+    EXPECT_TRUE(manager->IsRedAlert());
+    EXPECT_TRUE(Ostrel::AI::Sensor::VisionSensor::IsRedAlert.Call());
+    EXPECT_FLOAT_EQ(manager->PreAlertLevel, 1.0f) << "no outflow";
+}
+
+TEST_F(Security, ALevelExactlyAtTheThresholdNeitherTriggersNorSwitchesOff) {
+    manager->EnableOutflow = false;
+    manager->PreAlertLevel = manager->AlertTreshhold;
+    manager->AlertLevel = manager->AlertTreshhold;
+    manager->Step(0.1f);
+    EXPECT_EQ(triggered, 0);
+    EXPECT_FALSE(manager->IsRedAlert());
+}
+
+TEST_F(Security, IncrementsAddUpButThePendingLevelIsCappedAtOne) {
+    for (int i = 0; i < 5; ++i) {
+        SecurityManager::SetAlertLevelUp(0.1f, 1.0f);
+    }
+    EXPECT_NEAR(manager->PreAlertLevel, 0.5f, 1e-6f);
+    for (int i = 0; i < 5; ++i) {
+        SecurityManager::SetAlertLevelUp(0.3f, 1.0f);
+    }
+    EXPECT_FLOAT_EQ(manager->PreAlertLevel, 1.0f);
+}
+
+TEST_F(Security, AResetDuringRedAlertDropsTheLevelAtTheNextUpdate) {
+    manager->PreAlertLevel = 1.0f;
+    manager->AlertLevel = 1.0f;
+    manager->Step(0.01f);
+    ASSERT_TRUE(manager->IsRedAlert());
+    SecurityManager::ResetAlertLevel();
+    EXPECT_GT(manager->AlertLevel, 0.0f) << "the shown level waits for the update";
+    manager->Step(0.01f);
+    EXPECT_EQ(manager->AlertLevel, 0.0f);
+    EXPECT_EQ(switchedOff, 1);
+    EXPECT_FALSE(manager->IsRedAlert());
+}
+
+TEST_F(Security, AMurderSeenAtAlertZeroShowsATenthThenRisesTowardsOne) {
+    hub->OnGuardMurderDetect.Invoke(nullptr, nullptr);
+    EXPECT_FLOAT_EQ(manager->AlertLevel, 0.1f);
+    EXPECT_FLOAT_EQ(manager->PreAlertLevel, 1.0f);
+    manager->Step(0.1f);
+    EXPECT_GT(manager->AlertLevel, 0.1f);
+    EXPECT_LT(manager->AlertLevel, 1.0f);
+}
+
+TEST_F(Security, ACheckPointReportAtZeroShowsATenthThatFallsBackAtTheNextUpdate) {
+    hub->OnGuardStateCheckPoint.Invoke(nullptr, nullptr);
+    EXPECT_FLOAT_EQ(manager->AlertLevel, 0.1f);
+    EXPECT_FALSE(SecurityManager::SavingIsAllowed());
+    manager->Step(0.1f);
+    EXPECT_EQ(manager->AlertLevel, 0.0f);
+}
+
+TEST_F(Security, SavingIsAllowedOnlyAtExactlyZero) {
+    struct Case {
+        float level;
+        bool allowed;
+    };
+    const Case cases[] = {{0.0f, true}, {1e-7f, false}, {0.3f, false}, {1.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        manager->AlertLevel = c.level;
+        EXPECT_EQ(SecurityManager::SavingIsAllowed(), c.allowed);
+    }
+}
+
+TEST_F(Security, OnlyAnExactGuardOrCameraSourceRaisesTheLevel) {
+    WallAndRoom();
+    MakeUpdater();
+    AIGuardController& guard = MakeGuard({{9, 0, 2}, "Guard"});
+    auto& camera = Make("Camera").AddComponent<TestCamera>();
+    camera.GetGameObject().GetTransform().SetPosition({10, 0, 2});
+    auto& drone = Make("Drone").AddComponent<TestDrone>();
+    Frames(2);
+    manager->EnableOutflow = false;
+    manager->VisionSensorNPCBlueZoneDetect.Alert = 0.2f;
+    manager->VisionSensorCameraBlueZoneDetect.Alert = 0.3f;
+    manager->VisionSensorNPCRedZoneCorpseDetect.Alert = 0.1f;
+    manager->VisionSensorCameraRedZoneCorpseDetect.Alert = 0.4f;
+    manager->SonicSensorUp.Alert = 0.5f;
+    struct Case {
+        const char* name;
+        AIAgent* source;
+        int event;  // 0: blue-zone sight, 1: red-zone body, 2: hearing below the trigger
+        float rise;
+        std::size_t checks;
+    };
+    const std::vector<Case> cases = {
+        {"a guard sees the player", &guard, 0, 0.2f * 0.5f, 0},
+        {"a camera sees the player", &camera, 0, 0.3f * 0.5f, 0},
+        {"a drone sees the player", &drone, 0, 0.0f, 0},
+        {"no source", nullptr, 0, 0.0f, 0},
+        {"a guard detects a body", &guard, 1, 0.1f * 0.5f, 0},
+        {"a camera detects a body and sends a guard", &camera, 1, 0.4f * 0.5f, 1},
+        {"a drone detects a body", &drone, 1, 0.0f, 0},
+        {"a guard hears a noise", &guard, 2, 0.5f * 0.5f, 0},
+        {"a camera hears nothing", &camera, 2, 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->PreAlertLevel = 0.0f;
+        Commander();
+        if (c.event == 0) {
+            hub->OnVisionSensorBlueZoneDetect.Invoke(c.source, nullptr, 0.5f);
+        } else if (c.event == 1) {
+            hub->OnVisionSensorRedZoneCorpseDetect.Invoke(c.source, nullptr, 0.5f);
+        } else {
+            hub->OnSonicSensorUp.Invoke(c.source, nullptr, 0.5f);
+        }
+        EXPECT_NEAR(manager->PreAlertLevel, c.rise, 1e-6f);
+        EXPECT_EQ(Commander::Commands().size(), c.checks);
+        guard.SetSocketCheckTargetCommand({});
+        Commander::Update();
+        EXPECT_EQ(guard.SocketCheckTargetCommand().Get() == &camera.GetGameObject(), c.checks == 1);
+    }
+}
+
+TEST_F(Security, AnUnseenBodyIsNotifiedAndABodyWithoutVisibilityIsAWarning) {
+    Notifications().clear();
+    const decltype(MissionsLink::AddNotification)::Scoped feed(MissionsLink::AddNotification,
+                                                               &RecordNotification);
+    engine::GameObject& seen = Make("SeenBody");
+    seen.AddComponent<VisibleObject>();
+    engine::GameObject& unseen = Make("UnseenBody");
+    unseen.AddComponent<VisibleObject>().HideImmediate();
+    engine::GameObject& bare = Make("BareBody");
+    Frames(1);
+    engine::LogCapture capture;
+    hub->OnVisionSensorRedZoneFirstCorpseDetect.Invoke(nullptr, &seen);
+    EXPECT_TRUE(Notifications().empty()) << "the player sees the body";
+    hub->OnVisionSensorRedZoneFirstCorpseDetect.Invoke(nullptr, &unseen);
+    EXPECT_EQ(Notifications().size(), 1u);
+    hub->OnVisionSensorRedZoneFirstCorpseDetect.Invoke(nullptr, &bare);
+    hub->OnVisionSensorRedZoneFirstCorpseDetect.Invoke(nullptr, nullptr);
+    EXPECT_EQ(Notifications().size(), 1u);
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "BareBody"));
+}
+
+TEST_F(Security, TheMissionsAlarmReadsTheShownLevel) {
+    manager->AlertLevel = 0.8f;
+    const auto reading = AlarmCondition::ReadSecurityManager();
+    ASSERT_TRUE(reading.has_value());
+    EXPECT_FLOAT_EQ(reading->level, 0.8f);
+    EXPECT_FLOAT_EQ(reading->threshold, 0.7f);
+}
+
+TEST_F(Security, ADisabledManagerShowsNoAlertButKeepsThePendingLevel) {
+    manager->PreAlertLevel = 0.6f;
+    manager->AlertLevel = 0.6f;
+    manager->SetEnabled(false);
+    EXPECT_EQ(manager->AlertLevel, 0.0f);
+    EXPECT_FLOAT_EQ(manager->PreAlertLevel, 0.6f);
+}
+
+TEST_F(Security, TheAlertMusicStartsOnceAtTheThresholdAndStopsBelowItsPoint) {
+    auto& themes = Make("Themes").AddComponent<AlertThemes>();
+    themes.Point = 0.3f;
+    themes.ActionClip = "Alert";
+    Frames(1);
+    manager->EnableOutflow = false;
+    struct Case {
+        const char* name;
+        float pending;
+        bool playing;
+    };
+    const std::vector<Case> cases = {
+        {"below the threshold", 0.5f, false},
+        {"above it", 1.0f, true},
+        {"between the point and the threshold", 0.5f, true},
+        {"below the point", 0.1f, false},
+        {"above the threshold again", 1.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->PreAlertLevel = c.pending;
+        manager->AlertLevel = c.pending;
+        manager->Step(0.01f);
+        themes.Update();
+        EXPECT_EQ(themes.DidChangeTheme(), c.playing);
+    }
+    EXPECT_EQ(triggered, 2);
+}
+
+TEST_F(Security, ATripwireSendsTheNearestGuardAndTouchRaisesTheLevelWhateverTheSource) {
+    WallAndRoom();
+    MakeUpdater();
+    AIGuardController& guard = MakeGuard({{9, 0, 2}, "Guard"});
+    auto& laser = Make("Laser").AddComponent<TestDrone>();
+    laser.GetGameObject().GetTransform().SetPosition({8, 0, 2});
+    Frames(2);
+    manager->EnableOutflow = false;
+    manager->LaserSensorTriggered.Alert = 0.5f;
+    manager->TactileSensorTriggered.Alert = 0.3f;
+    manager->PreAlertLevel = 0.0f;
+    Commander();
+    hub->OnTactileSensorTriggered.Invoke(&guard, nullptr);
+    EXPECT_NEAR(manager->PreAlertLevel, 0.3f, 1e-6f);
+    EXPECT_TRUE(Commander::Commands().empty());
+    hub->OnLaserSensorTriggered.Invoke(&laser, nullptr);
+    EXPECT_NEAR(manager->PreAlertLevel, 0.8f, 1e-6f);
+    ASSERT_EQ(Commander::Commands().size(), 1u);
+    Commander::Update();
+    EXPECT_EQ(guard.SocketCheckTargetCommand().Get(), &laser.GetGameObject());
+}
+
+}  // namespace
+}  // namespace ai_test
