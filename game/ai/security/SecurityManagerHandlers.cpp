@@ -6,6 +6,7 @@
 #include "engine/core/Debug.h"
 #include "game/ai/controllers/AIGuardController.h"
 #include "game/ai/security/SecurityManager.h"
+#include "game/ai/security/VoiceCueLink.h"
 #include "game/characters/camera/PlayerGhostManager.h"
 #include "game/framework/app/MissionsLink.h"
 #include "game/framework/core/GlobalEvents.h"
@@ -84,6 +85,9 @@ void SecurityManager::HandleRedZoneDetect(AIAgent* source, engine::GameObject*, 
     SetAlertLevelUp(kind == SourceKind::Guard ? VisionSensorNPCRedZoneDetect.Alert
                                               : VisionSensorCameraRedZoneDetect.Alert,
                     dt);
+    if (kind == SourceKind::Guard) {
+        VoiceCueLink::OnGuardDetectPlayer.Call(source);
+    }
     Log("OnVisionSensorRedZone = ", source);
 }
 

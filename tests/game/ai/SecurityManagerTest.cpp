@@ -4,6 +4,7 @@
 #include "game/ai/security/SecurityManager.h"
 
 #include "game/ai/security/AlertThemes.h"
+#include "game/ai/security/VoiceCueLink.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,14 @@ std::vector<std::string>& Notifications() {
 }
 void RecordNotification(MissionsLink::NotificationType, const std::string& text, float) {
     Notifications().push_back(text);
+}
+
+std::vector<AIAgent*>& Cues() {
+    static std::vector<AIAgent*> cued;
+    return cued;
+}
+void RecordCue(AIAgent* source) {
+    Cues().push_back(source);
 }
 
 class Security : public AIFixture {
@@ -201,37 +210,53 @@ TEST_F(Security, OnlyAnExactGuardOrCameraSourceRaisesTheLevel) {
     manager->VisionSensorNPCRedZoneCorpseDetect.Alert = 0.1f;
     manager->VisionSensorCameraRedZoneCorpseDetect.Alert = 0.4f;
     manager->SonicSensorUp.Alert = 0.5f;
+    manager->VisionSensorNPCRedZoneDetect.Alert = 0.6f;
+    manager->VisionSensorCameraRedZoneDetect.Alert = 0.7f;
+    const decltype(VoiceCueLink::OnGuardDetectPlayer)::Scoped voice(
+        VoiceCueLink::OnGuardDetectPlayer, &RecordCue);
     struct Case {
         const char* name;
         AIAgent* source;
-        int event;  // 0: blue-zone sight, 1: red-zone body, 2: hearing below the trigger
+        int event;  // 0: blue-zone sight, 1: red-zone body, 2: hearing below the trigger,
+                    // 3: red-zone sight
         float rise;
         std::size_t checks;
+        bool cue;  // the voice cue of a guard detecting the player
     };
     const std::vector<Case> cases = {
-        {"a guard sees the player", &guard, 0, 0.2f * 0.5f, 0},
-        {"a camera sees the player", &camera, 0, 0.3f * 0.5f, 0},
-        {"a drone sees the player", &drone, 0, 0.0f, 0},
-        {"no source", nullptr, 0, 0.0f, 0},
-        {"a guard detects a body", &guard, 1, 0.1f * 0.5f, 0},
-        {"a camera detects a body and sends a guard", &camera, 1, 0.4f * 0.5f, 1},
-        {"a drone detects a body", &drone, 1, 0.0f, 0},
-        {"a guard hears a noise", &guard, 2, 0.5f * 0.5f, 0},
-        {"a camera hears nothing", &camera, 2, 0.0f, 0},
+        {"a guard sees the player", &guard, 0, 0.2f * 0.5f, 0, false},
+        {"a camera sees the player", &camera, 0, 0.3f * 0.5f, 0, false},
+        {"a drone sees the player", &drone, 0, 0.0f, 0, false},
+        {"no source", nullptr, 0, 0.0f, 0, false},
+        {"a guard detects a body", &guard, 1, 0.1f * 0.5f, 0, false},
+        {"a camera detects a body and sends a guard", &camera, 1, 0.4f * 0.5f, 1, false},
+        {"a drone detects a body", &drone, 1, 0.0f, 0, false},
+        {"a guard hears a noise", &guard, 2, 0.5f * 0.5f, 0, false},
+        {"a camera hears nothing", &camera, 2, 0.0f, 0, false},
+        {"a guard detects the player and speaks", &guard, 3, 0.6f * 0.5f, 0, true},
+        {"a camera detects the player silently", &camera, 3, 0.7f * 0.5f, 0, false},
+        {"a drone detects the player", &drone, 3, 0.0f, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         manager->PreAlertLevel = 0.0f;
         Commander();
+        Cues().clear();
         if (c.event == 0) {
             hub->OnVisionSensorBlueZoneDetect.Invoke(c.source, nullptr, 0.5f);
         } else if (c.event == 1) {
             hub->OnVisionSensorRedZoneCorpseDetect.Invoke(c.source, nullptr, 0.5f);
-        } else {
+        } else if (c.event == 2) {
             hub->OnSonicSensorUp.Invoke(c.source, nullptr, 0.5f);
+        } else {
+            hub->OnVisionSensorRedZoneDetect.Invoke(c.source, nullptr, 0.5f);
         }
         EXPECT_NEAR(manager->PreAlertLevel, c.rise, 1e-6f);
         EXPECT_EQ(Commander::Commands().size(), c.checks);
+        ASSERT_EQ(Cues().size(), c.cue ? 1u : 0u);
+        if (c.cue) {
+            EXPECT_EQ(Cues().front(), c.source);
+        }
         guard.SetSocketCheckTargetCommand({});
         Commander::Update();
         EXPECT_EQ(guard.SocketCheckTargetCommand().Get() == &camera.GetGameObject(), c.checks == 1);
