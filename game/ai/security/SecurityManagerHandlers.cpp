@@ -177,6 +177,17 @@ void SecurityManager::HandleGuardMurderDetect(AIAgent*, engine::GameObject*) {
     SetAlertLevelUp(1.0f, 1.0f);
 }
 
+void SecurityManager::HandleBootleDamage(AIAgent*, ThrowProjectile* projectile) {
+    engine::GameObject* effect = LandingEffectOf.Call(projectile);
+    if (effect == nullptr) {
+        engine::Debug::LogWarning("security manager '" + GetGameObject().Name() +
+                                  "': a thrown bottle landed without a landing effect object; "
+                                  "no guard checks it");
+        return;
+    }
+    Commander::NearGuardCheckCommand(effect, isRedAlert_);
+}
+
 void SecurityManager::Subscribe(bool add) {
     GlobalEvents* hub = GlobalEvents::Instance();
     if (hub == nullptr || subscribed_ == add) {
@@ -209,4 +220,5 @@ void SecurityManager::Subscribe(bool add) {
     on(hub->OnCameraFirstDetectPlayer, &SecurityManager::HandleCameraFirstDetectPlayer);
     on(hub->OnGuardStateCheckPoint, &SecurityManager::HandleGuardStateCheckPoint);
     on(hub->OnGuardMurderDetect, &SecurityManager::HandleGuardMurderDetect);
+    on(hub->OnBootleDamage, &SecurityManager::HandleBootleDamage);
 }

@@ -14,6 +14,7 @@
 
 #include "engine/core/LogCapture.h"
 #include "game/ai/sensors/VisionSensor.h"
+#include "game/characters/camera/PlayerGhost.h"
 #include "game/framework/app/MissionsLink.h"
 #include "game/missions/quests/QuestConditions.h"
 #include "game/world/visibility/VisibleObject.h"
@@ -349,6 +350,85 @@ TEST_F(Security, ATripwireSendsTheNearestGuardAndTouchRaisesTheLevelWhateverTheS
     ASSERT_EQ(Commander::Commands().size(), 1u);
     Commander::Update();
     EXPECT_EQ(guard.SocketCheckTargetCommand().Get(), &laser.GetGameObject());
+}
+
+TEST_F(Security, TheEventsThatTellWhereThePlayerIsShowItsGhost) {
+    WallAndRoom();
+    CharacterController& player = MakePlayer({2, 0, 2});
+    player.GetGameObject().SetTag("Player");
+    AIGuardController& guard = MakeGuard({{9, 0, 2}, "Guard"});
+    auto& laser = Make("Laser").AddComponent<TestDrone>();
+    engine::GameObject& camera = Make("Camera");
+    engine::GameObject& crate = Make("Crate");
+    Frames(2);
+    struct Case {
+        const char* name;
+        int event;  // 0 tripwire, 1 enemy find, 2 camera's first sight, 3 check point
+        engine::GameObject* target;
+        bool ghost;
+    };
+    const std::vector<Case> cases = {
+        {"a tripwire is crossed", 0, nullptr, true},
+        {"a guard lost the player", 1, &player.GetGameObject(), true},
+        {"a guard lost someone unknown", 1, nullptr, true},
+        {"a guard lost a crate", 1, &crate, false},
+        {"a camera sees the player first", 2, &player.GetGameObject(), true},
+        {"a guard checks the player's place", 3, &player.GetGameObject(), true},
+        {"a guard checks a crate", 3, &crate, false},
+        {"a guard checks nothing", 3, nullptr, false},
+    };
+    float x = 2.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 1.0f;  // beyond the distance at which a living ghost absorbs a report
+        player.GetTransform().SetPosition({x, 0, 2});
+        const std::size_t before = PlayerGhost::Instances().size();
+        if (c.event == 0) {
+            hub->OnLaserSensorTriggered.Invoke(&laser, &player.GetGameObject());
+        } else if (c.event == 1) {
+            hub->OnGuardStateEnemyFind.Invoke(&guard, c.target);
+        } else if (c.event == 2) {
+            hub->OnCameraFirstDetectPlayer.Invoke(&camera, c.target);
+        } else {
+            hub->OnGuardStateCheckPoint.Invoke(&guard, c.target);
+        }
+        EXPECT_EQ(PlayerGhost::Instances().size(), before + (c.ghost ? 1u : 0u));
+    }
+}
+
+TEST_F(Security, ALandedBottleSendsTheNearestGuardToItsLandingEffect) {
+    WallAndRoom();
+    MakeUpdater();
+    AIGuardController& guard = MakeGuard({{9, 0, 2}, "Guard"});
+    static engine::GameObject* landing = nullptr;
+    landing = &Make("Landing");
+    landing->GetTransform().SetPosition({7, 0, 2});
+    Frames(2);
+    Commander();
+    {
+        engine::LogCapture capture;
+        hub->OnBootleDamage.Invoke(nullptr, nullptr);
+        EXPECT_TRUE(Commander::Commands().empty()) << "no landing effect known";
+        EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "bottle"));
+    }
+    const decltype(SecurityManager::LandingEffectOf)::Scoped effect(
+        SecurityManager::LandingEffectOf, [](ThrowProjectile*) { return landing; });
+    hub->OnBootleDamage.Invoke(nullptr, nullptr);
+    ASSERT_EQ(Commander::Commands().size(), 1u);
+    Commander::Update();
+    EXPECT_EQ(guard.SocketCheckTargetCommand().Get(), landing);
+    landing = nullptr;
+}
+
+TEST_F(Security, EachBaitTouchRaisesTheAlertByItsEntryAndSaysSo) {
+    manager->EnableOutflow = false;
+    manager->GuardDetectBaitAlert.Alert = 0.1f;
+    engine::LogCapture capture;
+    SecurityManager::OnGuardDetectBait();
+    SecurityManager::OnGuardDetectBait();
+    EXPECT_NEAR(manager->PreAlertLevel, 0.2f, 1e-6f);
+    EXPECT_TRUE(
+        capture.Contains(engine::LogLevel::Info, "security manager GuardDetectCorpseAlert"));
 }
 
 }  // namespace
