@@ -1,8 +1,10 @@
 // The security manager's handlers of the events hub.
 
+#include <cstdio>
 #include <string>
 #include <typeinfo>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Debug.h"
 #include "game/ai/controllers/AIGuardController.h"
 #include "game/ai/security/SecurityManager.h"
@@ -19,6 +21,23 @@ namespace {
 
 bool TagHasPlayer(const engine::GameObject* object) {
     return object != nullptr && object->Tag().find("Player") != std::string::npos;
+}
+
+std::string NameOf(const engine::GameObject* object) {
+    return object != nullptr ? "'" + object->Name() + "'" : std::string("nothing");
+}
+
+// A debug line for the run's account: who heard what, how far it went and
+// where the pending level stands now.
+void TraceHearing(const engine::GameObject* guard, const engine::GameObject* noise, bool triggered,
+                  float level, float pending) {
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "level %.3f; pending alert %.3f at %.2f s",
+                  static_cast<double>(level), static_cast<double>(pending),
+                  static_cast<double>(engine::Time::CurrentTime()));
+    engine::Debug::LogDebug("Security: " + NameOf(guard) + " heard " + NameOf(noise) +
+                            (triggered ? " over its threshold, " : " below its threshold, ") +
+                            numbers);
 }
 
 }  // namespace
@@ -51,17 +70,19 @@ void SecurityManager::Log(const char* text, AIAgent* source) const {
     engine::Debug::Log(std::string(text) + (object != nullptr ? object->Name() : "none"));
 }
 
-void SecurityManager::HandleSonicSensorUp(AIAgent* source, engine::GameObject*, float level) {
+void SecurityManager::HandleSonicSensorUp(AIAgent* source, engine::GameObject* noise, float level) {
     if (KindOf(source) == SourceKind::Guard) {
         SetAlertLevelUp(SonicSensorUp.Alert * level, 1.0f);
+        TraceHearing(ObjectOf(source), noise, false, level, PreAlertLevel);
         Log("OnSonicSensorUp=", source);
     }
 }
 
-void SecurityManager::HandleSonicSensorTriggered(AIAgent* source, engine::GameObject*,
+void SecurityManager::HandleSonicSensorTriggered(AIAgent* source, engine::GameObject* noise,
                                                  float level) {
     if (KindOf(source) == SourceKind::Guard) {
         SetAlertLevelUp(SonicSensorTriggered.Alert * level, 1.0f);
+        TraceHearing(ObjectOf(source), noise, true, level, PreAlertLevel);
         Log("OnSonicSensorTriggered = ", source);
     }
 }
