@@ -10,6 +10,7 @@
 #include "game/ai/security/NoiseViz.h"
 #include "game/ai/sensors/SonicSensor.h"
 #include "game/characters/character/CharacterController.h"
+#include "game/world/environment/doors/DoorNoise.h"
 #include "game/world/visibility/VisibleObject.h"
 
 namespace {
@@ -37,6 +38,12 @@ const bool kRegistered = [] {
         .Field("TrackPrefab", &SonicManager::TrackPrefab);
     return true;
 }();
+
+void EmitDoorNoise(engine::GameObject& door, bool isAI) {
+    SonicManager::EmitNoise(door, isAI ? SonicEvent::GuardDoorNoise : SonicEvent::DoorNoise);
+}
+
+const bool kDoorsFilled = DoorNoise::Emit.Fill(&EmitDoorNoise);
 
 engine::GameObject& NoisePoint(engine::GameObject& source) {
     engine::Transform& transform = source.GetTransform();

@@ -19,6 +19,7 @@
 #include "game/ai/security/SecurityManager.h"
 #include "game/ai/security/SonicManager.h"
 #include "game/framework/audio/INoiseEmitter.h"
+#include "game/world/environment/doors/DoorBase.h"
 #include "game/world/visibility/VisibleObject.h"
 #include "tests/game/ai/AITestSupport.h"
 
@@ -242,6 +243,38 @@ TEST_F(Rings, FootstepsAreCarriedByTheManagerWhileItExists) {
     EXPECT_EQ(heard, 1);
     world.DestroyImmediate(&manager->GetGameObject());
     EXPECT_EQ(INoiseEmitter::Instance(), nullptr);
+}
+
+TEST_F(Rings, ADoorMovedByThePlayerIsHeardAndOneMovedByAGuardIsItsOwnKind) {
+    manager->Config[7] = {4.0f, 10.0f, SonicEvent::GuardDoorNoise, false, false};
+    engine::GameObject& object = Source({7, 0, 2}, "Door");
+    object.SetActive(false);
+    engine::GameObject& leaf = Make("Leaf", &object);
+    auto& door = object.AddComponent<Ostrel::Environment::Doors::DoorBase>();
+    door.Leaf = engine::Ref<engine::GameObject>(leaf);
+    object.SetActive(true);
+    Frames(1);
+    struct Case {
+        const char* name;
+        bool open;
+        bool byAI;
+        int heard;
+    };
+    const std::vector<Case> cases = {
+        {"the player opens it", true, false, 1},
+        {"the player closes it", false, false, 1},
+        {"a guard opens it: a noise guards do not hear", true, true, 0},
+        {"asked to stay open: no movement, no noise", true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard = 0;
+        door.SetOpen(c.open, false, c.byAI);
+        EXPECT_EQ(heard, c.heard);
+    }
+    heard = 0;
+    door.OnLoad();
+    EXPECT_EQ(heard, 0) << "a restore that finds the door as it was makes no noise";
 }
 
 // ---- the bait ----
