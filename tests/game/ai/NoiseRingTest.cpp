@@ -325,6 +325,16 @@ TEST_F(Bait, ItMakesANoiseEveryIntervalAfterItsDelayThenGoes) {
     EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "Animator"));
 }
 
+TEST_F(Bait, AnIntervalOfNoTimeIsAWarningAndOneNoiseNotANoiseEveryFrame) {
+    manager->Config[8].UsesAI = true;
+    engine::LogCapture capture;
+    const engine::Ref<BaitNoise> bait(MakeBait(5.0f, 0.0f, 0.0f, 0.0f));
+    Frames(FramesIn(1.0f));
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(bait.IsAlive()) << "then taken at once";
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "Interval"));
+}
+
 TEST_F(Bait, EveryGuardTouchRaisesTheAlertAndOthersDoNot) {
     BaitNoise& bait = MakeBait(0.0f, 1.0f, 100.0f, 5.0f);
     CharacterController& player = MakePlayer({6, 0, 2});
