@@ -56,10 +56,10 @@ void GraphlessStandIn::Tick(AIGuardController& guard) {
         attack_ = attack;
         guard.SetGoal(attack);
         guard.SetState(GuardStates::Attack);
-        engine::Debug::Log("Guard: " + name + " attacks " + seen.Get()->Name());
+        engine::Debug::LogDebug("Guard: " + name + " attacks " + seen.Get()->Name());
     } else if (!seen.IsAlive() && Attacking(guard)) {
         Patrol(guard);
         guard.SetState(GuardStates::Patrol);
-        engine::Debug::Log("Guard: " + name + " lost sight of the player and patrols again");
+        engine::Debug::LogDebug("Guard: " + name + " lost sight of the player and patrols again");
     }
 }
