@@ -1,0 +1,63 @@
+#include "game/ai/devices/LaserSensor.h"
+
+#include <string>
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/Debug.h"
+#include "game/ai/devices/LaserRay.h"
+#include "game/framework/audio/SoundManager.h"
+#include "game/framework/core/AIAgent.h"
+#include "game/framework/core/GlobalEvents.h"
+
+namespace Ostrel::AI::Sensor {
+
+namespace {
+
+const bool kRegistered = [] {
+    engine::RegisterType<LaserSensor>("Ostrel.AI.Sensor.LaserSensor").Base<engine::Behaviour>();
+    return true;
+}();
+
+}  // namespace
+
+void LaserSensor::SetAIOwner(engine::Component* owner) {
+    aiOwner_ = engine::Ref<engine::Component>(owner);
+}
+
+AIAgent* LaserSensor::AIOwner() const {
+    return dynamic_cast<AIAgent*>(aiOwner_.Get());
+}
+
+void LaserSensor::Forget() {
+    FirstDetectedPlayer.Reset();
+    Detected = false;
+}
+
+void LaserSensor::Sense() {
+    engine::RaycastHit hit;
+    if (!LaserRay::Cast(GetTransform(), hit)) {
+        Detected = false;
+        return;
+    }
+    engine::GameObject* object = hit.GetGameObject();
+    const bool player = object != nullptr && object->Tag().find("Player") != std::string::npos;
+    FirstDetectedPlayer = engine::Ref<engine::GameObject>(player ? object : nullptr);
+    if (player && !Detected) {
+        Report(*object);
+    }
+    Detected = player;
+}
+
+void LaserSensor::Report(engine::GameObject& player) {
+    engine::GameObject* owner = Owner.Get();
+    engine::Debug::Log("Laser: '" + (owner != nullptr ? owner->Name() : GetGameObject().Name()) +
+                       "' crossed by '" + player.Name() + "'");
+    if (Events::GlobalEvents* hub = Events::GlobalEvents::Instance()) {
+        hub->OnLaserSensorTriggered.Invoke(AIOwner(), &player);
+    }
+    SoundManager::Play3DSound("Laser_detect", GetTransform().Position(), 0, 1.0f);
+    SoundManager::PlayPhrase(owner != nullptr ? *owner : GetGameObject(), "GuardVoice",
+                             "laser_check", false);
+}
+
+}  // namespace Ostrel::AI::Sensor
