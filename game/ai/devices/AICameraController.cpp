@@ -130,8 +130,8 @@ void AICameraController::ReportSightings() {
     detectPlayer_ = sensor.FirstDetectedPlayer;
     engine::GameObject* detected = detectPlayer_.Get();
     if (detected != nullptr && detected != ReportAlertPlayer.Get()) {
-        engine::Debug::Log("Camera: '" + GetGameObject().Name() + "' detects '" + detected->Name() +
-                           "'");
+        engine::Debug::LogDebug("Camera: '" + GetGameObject().Name() + "' detects '" +
+                                detected->Name() + "'");
         if (Events::GlobalEvents* hub = Events::GlobalEvents::Instance()) {
             hub->OnCameraFirstDetectPlayer.Invoke(&GetGameObject(), detected);
         }

@@ -127,7 +127,7 @@ void Laser::SetLaserEnabled(bool value) {
     if (DistanceDisabler* disabler = disabler_.Get()) {
         disabler->SetEnabled(value);
     }
-    engine::Debug::Log("Laser: '" + GetGameObject().Name() + (value ? "' on" : "' off"));
+    engine::Debug::LogDebug("Laser: '" + GetGameObject().Name() + (value ? "' on" : "' off"));
 }
 
 engine::Color Laser::GetMarkerColor() const {

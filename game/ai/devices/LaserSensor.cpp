@@ -50,8 +50,9 @@ void LaserSensor::Sense() {
 
 void LaserSensor::Report(engine::GameObject& player) {
     engine::GameObject* owner = Owner.Get();
-    engine::Debug::Log("Laser: '" + (owner != nullptr ? owner->Name() : GetGameObject().Name()) +
-                       "' crossed by '" + player.Name() + "'");
+    engine::Debug::LogDebug("Laser: '" +
+                            (owner != nullptr ? owner->Name() : GetGameObject().Name()) +
+                            "' crossed by '" + player.Name() + "'");
     if (Events::GlobalEvents* hub = Events::GlobalEvents::Instance()) {
         hub->OnLaserSensorTriggered.Invoke(AIOwner(), &player);
     }
