@@ -119,10 +119,12 @@ engine::GameObject* CheckShelter::Search(const engine::GameObject& target) const
         float squared;
     };
     const engine::Vector3 center = target.GetTransform().Position();
-    const engine::Vector3 from = UseNearShelter.Value() ? Agent()->GetTransform().Position() : center;
+    const engine::Vector3 from =
+        UseNearShelter.Value() ? Agent()->GetTransform().Position() : center;
     std::vector<Candidate> candidates;
     const auto mask = engine::LayerMask::GetMask({"Shelter"});
-    for (engine::Collider* collider : engine::Physics::OverlapSphere(center, Distance.Value(), mask)) {
+    for (engine::Collider* collider :
+         engine::Physics::OverlapSphere(center, Distance.Value(), mask)) {
         if (collider == nullptr) {
             continue;
         }

@@ -8,9 +8,8 @@ namespace Ostrel::AI::Tasks {
 namespace {
 
 const bool kRegistered = [] {
-    engine::RegisterKind<IfElse>("IfElse")
-        .Base<engine::BTDecorator>()
-        .Field("isDynamic", &IfElse::isDynamic);
+    engine::RegisterKind<IfElse>("IfElse").Base<engine::BTDecorator>().Field("isDynamic",
+                                                                             &IfElse::isDynamic);
     return true;
 }();
 

@@ -13,8 +13,9 @@ const bool kRegistered = [] {
     RegisterKind<CheckNavReachable>("CheckNavReachable")
         .Base<engine::ConditionTask>()
         .Parameter("Destination", &CheckNavReachable::Destination);
-    RegisterKind<CheckNull>("CheckNull").Base<engine::ConditionTask>().Parameter("Obj",
-                                                                               &CheckNull::Obj);
+    RegisterKind<CheckNull>("CheckNull")
+        .Base<engine::ConditionTask>()
+        .Parameter("Obj", &CheckNull::Obj);
     RegisterKind<CheckPointsReached>("CheckPointsReached")
         .Base<engine::ConditionTask>()
         .Parameter("Point", &CheckPointsReached::Point)

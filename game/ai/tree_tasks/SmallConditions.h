@@ -43,9 +43,7 @@ public:
     engine::TaskParameter<engine::Vector3> Point;
     engine::TaskParameter<float> MinDistance = 0.5f;
 
-    [[nodiscard]] std::string Info() const override {
-        return " Checking reachability of position";
-    }
+    [[nodiscard]] std::string Info() const override { return " Checking reachability of position"; }
 
 protected:
     bool OnCheck() override;
