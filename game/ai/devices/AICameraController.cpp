@@ -179,6 +179,7 @@ void AICameraController::SetCameraEnabled(bool value) {
         motor->SetEnabled(value);
     }
     SetEnabled(value);
+    engine::Debug::LogDebug("Camera: '" + GetGameObject().Name() + (value ? "' on" : "' off"));
     if (value) {
         if (sensor != nullptr) {
             sensor->Enable();

@@ -1,10 +1,12 @@
 #include "game/ai/devices/LaserSensor.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
 #include "game/ai/devices/LaserRay.h"
+#include "game/ai/security/SecurityManager.h"
 #include "game/framework/audio/SoundManager.h"
 #include "game/framework/core/AIAgent.h"
 #include "game/framework/core/GlobalEvents.h"
@@ -50,12 +52,18 @@ void LaserSensor::Sense() {
 
 void LaserSensor::Report(engine::GameObject& player) {
     engine::GameObject* owner = Owner.Get();
-    engine::Debug::LogDebug("Laser: '" +
-                            (owner != nullptr ? owner->Name() : GetGameObject().Name()) +
-                            "' crossed by '" + player.Name() + "'");
     if (Events::GlobalEvents* hub = Events::GlobalEvents::Instance()) {
         hub->OnLaserSensorTriggered.Invoke(AIOwner(), &player);
     }
+    // The run's account: the crossing and the pending alert it left.
+    const SecurityManager* security = SecurityManager::Instance();
+    char alert[32] = "none";
+    if (security != nullptr) {
+        std::snprintf(alert, sizeof alert, "%.2f", static_cast<double>(security->PreAlertLevel));
+    }
+    engine::Debug::LogDebug("Laser: '" +
+                            (owner != nullptr ? owner->Name() : GetGameObject().Name()) +
+                            "' crossed by '" + player.Name() + "'; pending alert " + alert);
     SoundManager::Play3DSound("Laser_detect", GetTransform().Position(), 0, 1.0f);
     SoundManager::PlayPhrase(owner != nullptr ? *owner : GetGameObject(), "GuardVoice",
                              "laser_check", false);
