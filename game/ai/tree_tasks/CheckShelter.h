@@ -7,9 +7,8 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/graph/ConditionTask.h"
 #include "engine/graph/TaskParameter.h"
+#include "game/ai/zones/PolygonZone.h"
 #include "game/characters/character/MovementController.h"
-
-class PolygonZone;
 
 namespace Ostrel {
 class Shelter;

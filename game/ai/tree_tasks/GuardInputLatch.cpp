@@ -33,15 +33,15 @@ const bool kRegistered = [] {
 
 }  // namespace
 
-bool GuardInputLatch::IsNew(engine::GameObject* now, Latched& copy) {
+bool GuardInputLatch::IsNew(engine::GameObject* now, float sensed, Latched& copy) {
     if (now == nullptr) {
         copy.object.Reset();
         return false;
     }
-    const engine::Vector3 at = now->GetTransform().Position();
-    const bool fresh = copy.object.Get() != now || (at - copy.at).Magnitude() > kMoved;
+    const bool fresh = copy.object.Get() != now || copy.sensed != sensed;
     copy.object = engine::Ref<engine::GameObject>(now);
-    copy.at = at;
+    copy.at = now->GetTransform().Position();
+    copy.sensed = sensed;
     return fresh;
 }
 
@@ -55,16 +55,20 @@ void GuardInputLatch::Check(const engine::Vector3& at, bool command) {
 }
 
 void GuardInputLatch::LatchSenses(AIGuardController& guard) {
-    if (engine::GameObject* source = guard.NoiseSource().Get(); IsNew(source, noise_)) {
+    // The senses hand a noise, hit or push over for one sensor update, so
+    // one still there after another update is a fresh one.
+    const float sensed = guard.LastTime;
+    if (engine::GameObject* source = guard.NoiseSource().Get(); IsNew(source, sensed, noise_)) {
         Check(noise_.at, false);
     }
-    if (engine::GameObject* source = guard.SignHit().Get(); IsNew(source, hit_)) {
+    if (engine::GameObject* source = guard.SignHit().Get(); IsNew(source, sensed, hit_)) {
         Check(hit_.at, false);
     }
-    if (engine::GameObject* source = guard.SignPush().Get(); IsNew(source, push_)) {
+    if (engine::GameObject* source = guard.SignPush().Get(); IsNew(source, sensed, push_)) {
         Check(push_.at, false);
     }
-    if (engine::GameObject* body = guard.getDiscoveredStunned().Get(); IsNew(body, body_)) {
+    // A body stays discovered while it is seen: new only as another body.
+    if (engine::GameObject* body = guard.getDiscoveredStunned().Get(); IsNew(body, 0.0f, body_)) {
         if (auto* character = body->GetComponent<CharacterController>();
             character != nullptr && !character->DiscoveredStunned) {
             character->DiscoveredStunned = true;

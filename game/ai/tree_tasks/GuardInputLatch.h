@@ -20,9 +20,10 @@ namespace Ostrel::AI::Tasks {
 //
 // Sensor results stay in place over ticks that skip the sensors, so a
 // result counts as new only when it differs from the copy kept at its last
-// latch (another object, or the same one moved by more than a metre); the
-// copy is forgotten once the result is gone. The one-tick inputs (the
-// commands, the flash) count on every tick they are set.
+// latch: another object, or (for a noise, hit or push, which the senses
+// hand over for one sensor update) the same one after another sensor
+// update. The copy is forgotten once the result is gone. The one-tick
+// inputs (the commands, the flash) count on every tick they are set.
 //
 // - a new noise, hit or push, a check command, or a newly discovered body:
 //   CheckPos = where it came from, Checking = true, Timer = CheckDuration;
@@ -35,8 +36,6 @@ namespace Ostrel::AI::Tasks {
 // - a flash: the controller's Blindness = BlindSeconds.
 class GuardInputLatch final : public GuardAction {
 public:
-    static constexpr float kMoved = 1.0f;
-
     engine::TaskParameter<engine::Vector3> CheckPos;
     engine::TaskParameter<bool> Checking = false;
     engine::TaskParameter<bool> CheckCommand = false;
@@ -52,13 +51,16 @@ protected:
     void OnExecute() override;
 
 private:
-    // A latched copy of one sensor result.
+    // A latched copy of one sensor result: the object, where it was, and
+    // the time of the sensor update that gave it.
     struct Latched {
         engine::Ref<engine::GameObject> object;
         engine::Vector3 at;
+        float sensed = -1.0f;
     };
-    // Whether `now` is new against `copy`; `copy` follows it.
-    static bool IsNew(engine::GameObject* now, Latched& copy);
+    // Whether `now`, given by the sensor update of time `sensed`, is new
+    // against `copy`; `copy` follows it.
+    static bool IsNew(engine::GameObject* now, float sensed, Latched& copy);
 
     void Check(const engine::Vector3& at, bool command);
     void LatchSenses(AIGuardController& guard);

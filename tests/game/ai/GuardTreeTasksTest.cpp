@@ -66,8 +66,12 @@ const bool kKinds = [] {
 
 class GuardTreeTasks : public AIFixture {
 protected:
-    GuardTreeTasks() {
+    // `coverWall`: a wall at x 3.5 to 3.8 that the shelter tests hide behind.
+    explicit GuardTreeTasks(bool coverWall = false) {
         Floor(-10, -10, 20, 20);
+        if (coverWall) {
+            Wall(3.5f, 0, 3.8f, 10);
+        }
         BuildMesh();
     }
     AIGuardController& Guard(const engine::Vector3& at = {0, 0, 0}) {
@@ -506,6 +510,74 @@ TEST_F(TreeNodes, AStaticIfElseLooksAtItsConditionAgainAfterAReset) {
     SetFlag(false);
     EXPECT_EQ(tree.Tick(), Status::Success) << "the finished root was reset, so it looks again";
     EXPECT_EQ(Of("b").starts, 1);
+}
+
+// ---- the shelter finder ----
+
+class ShelterFinder : public GuardTreeTasks {
+protected:
+    static constexpr int kShelterLayer = 12;
+    ShelterFinder() : GuardTreeTasks(true) { engine::Layers::Register(kShelterLayer, "Shelter"); }
+    Ostrel::Shelter& Cover(const std::string& name, const engine::Vector3& at) {
+        engine::GameObject& object = Make(name);
+        object.SetLayer(kShelterLayer);
+        object.GetTransform().SetPosition(at);
+        auto& box = object.AddComponent<engine::BoxCollider>();
+        box.SetCenter({0, 1, 0});  // above the cover ray's height
+        box.SetSize({0.2f, 0.2f, 0.2f});
+        box.SetIsTrigger(true);
+        return object.AddComponent<Ostrel::Shelter>();
+    }
+    std::unique_ptr<T::CheckShelter> Finder(const CharacterController& target) {
+        auto finder = std::make_unique<T::CheckShelter>();
+        finder->Distance.SetFixed(3.5f);
+        finder->Target.SetFixed(engine::Ref<engine::GameObject>(target.GetGameObject()));
+        return finder;
+    }
+};
+
+TEST_F(ShelterFinder, ChoosesTheCoverNearestTheTargetKeepsItAndLooksAgainOnlyLater) {
+    AIGuardController& guard = Guard({-3, 0, 5});
+    AIGuardController& other = Guard({-3, 0, 8});
+    CharacterController& target = MakePlayer({5, 0, 5});
+    Ostrel::Shelter& nearer = Cover("Cover 2 m", {3, 0, 5});
+    Ostrel::Shelter& farther = Cover("Cover 3 m", {2, 0, 5});
+    Cover("Open cover", {5, 0, 2.5f});  // no wall between it and the target
+    Frames(2);
+    auto finder = Finder(target);
+    ASSERT_TRUE(finder->CheckCondition(&guard, blackboard));
+    EXPECT_EQ(finder->Shelter.Value().Get(), &nearer.GetGameObject());
+
+    nearer.Owner = engine::Ref<CharacterController>(CharacterOf(other));
+    EXPECT_TRUE(finder->CheckCondition(&guard, blackboard));
+    EXPECT_EQ(finder->Shelter.Value().Get(), &nearer.GetGameObject())
+        << "within 0.5 s the last answer stands without a search";
+    Seconds(1.0f);
+    EXPECT_TRUE(finder->CheckCondition(&guard, blackboard));
+    EXPECT_EQ(finder->Shelter.Value().Get(), &nearer.GetGameObject())
+        << "the choice stays until the recalculation time comes (5 to 15 s)";
+    Seconds(15.0f);
+    EXPECT_TRUE(finder->CheckCondition(&guard, blackboard));
+    EXPECT_EQ(finder->Shelter.Value().Get(), &farther.GetGameObject())
+        << "another guard's cover is never a candidate";
+
+    auto own = Finder(target);
+    nearer.Owner = engine::Ref<CharacterController>(CharacterOf(guard));
+    ASSERT_TRUE(own->CheckCondition(&guard, blackboard));
+    EXPECT_EQ(own->Shelter.Value().Get(), &nearer.GetGameObject())
+        << "the guard's own cover stays a candidate for it";
+}
+
+TEST_F(ShelterFinder, AnswersFalseWithoutATargetOrWithoutCover) {
+    AIGuardController& guard = Guard({-3, 0, 5});
+    CharacterController& target = MakePlayer({5, 0, 5});
+    Cover("Open cover", {5, 0, 2.5f});
+    Frames(2);
+    T::CheckShelter none;
+    EXPECT_FALSE(none.CheckCondition(&guard, blackboard)) << "no target";
+    auto exposed = Finder(target);
+    EXPECT_FALSE(exposed->CheckCondition(&guard, blackboard)) << "a cover in the open is none";
+    EXPECT_EQ(exposed->Shelter.Value().Get(), nullptr);
 }
 
 }  // namespace
