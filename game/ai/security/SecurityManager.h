@@ -7,9 +7,12 @@
 #include "game/ai/commands/Commander.h"
 #include "game/ai/security/AlertConfig.h"
 #include "game/framework/core/AIAgent.h"
+#include "game/framework/core/Seam.h"
 #include "game/framework/core/SingletonBehaviour.h"
+#include "game/framework/save/ISaved.h"
 
 class AIGuardController;
+class ThrowProjectile;
 
 // The level-wide alert. Security events push the pending level
 // (PreAlertLevel, 0..1) up; it drains by Outflow per scaled second (times
@@ -24,13 +27,15 @@ class AIGuardController;
 // a guard is exactly AIGuardController, a camera exactly the type given to
 // SetCameraType; anything else (tripwires, drones, subclasses) is ignored
 // by the handlers that need a guard or a camera. One per level scene; main
-// thread only.
+// thread only. It takes part in checkpoints with no saved member: a restore
+// starts the alert from 0.
 //
 // Authored type "SecurityManager"; fields "AlertTreshhold", "AlertDamping",
 // "EnableOutflow", "Outflow", "OutflowOfTheHideMultiplier", "DebugEvents",
 // "MaxAttackingGuards" and the 25 AlertConfig entries by their names
 // (records of one field, "Alert").
-class SecurityManager final : public SingletonBehaviour<SecurityManager> {
+class SecurityManager final : public SingletonBehaviour<SecurityManager>,
+                              public Ostrel::GameSave::ISaved {
 public:
     float AlertLevel = 0.0f;
     float PreAlertLevel = 0.0f;
@@ -75,6 +80,11 @@ public:
     static void OnGuardDetectCorpse() {}
     static void OnGuardUnstunned(AIGuardController*) {}
 
+    // The landing-effect object of a thrown projectile (its Eff); filled by
+    // the throwables. Unfilled or none: a thrown bottle sends no guard.
+    static constinit inline Seam<engine::GameObject*(ThrowProjectile*)> LandingEffectOf{
+        "SecurityManager::LandingEffectOf", "a thrown bottle sends no guard to check"};
+
     // The exact type of the surveillance cameras' controller; none: no
     // source counts as a camera.
     static void SetCameraType(std::optional<std::type_index> type) { CameraType() = type; }
@@ -87,6 +97,7 @@ public:
     void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void OnLoad() override {}
     [[nodiscard]] engine::UpdatePhases Phases() const override {
         return engine::UpdatePhases::Update;
     }
@@ -106,6 +117,7 @@ public:
     void HandleCameraFirstDetectPlayer(engine::GameObject* camera, engine::GameObject* player);
     void HandleGuardStateCheckPoint(AIAgent* source, engine::GameObject* target);
     void HandleGuardMurderDetect(AIAgent* source, engine::GameObject* target);
+    void HandleBootleDamage(AIAgent* source, ThrowProjectile* projectile);
 
 private:
     enum class SourceKind { Guard, Camera, Other };
