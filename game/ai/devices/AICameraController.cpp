@@ -9,6 +9,7 @@
 #include "engine/core/LiveList.h"
 #include "game/ai/devices/SurveillanceCamera.h"
 #include "game/ai/security/SecurityManager.h"
+#include "game/ai/security/SecurityManagerUtils.h"
 #include "game/ai/sensors/SensorStep.h"
 #include "game/ai/sensors/VisionSensor.h"
 #include "game/characters/character/CharacterController.h"
@@ -26,6 +27,15 @@ namespace {
 
 using Cameras = engine::LiveList<AICameraController>;
 
+// The live cameras' sights, in their list's order.
+std::vector<SecurityManagerUtils::CameraSight> CameraSights() {
+    std::vector<SecurityManagerUtils::CameraSight> sights;
+    for (const AICameraController* camera : Cameras::View()) {
+        sights.push_back({&camera->GetGameObject(), camera->Sight()});
+    }
+    return sights;
+}
+
 const bool kRegistered = [] {
     engine::RegisterType<AICameraController>("Ostrel.AI.Controller.AICameraController")
         .Base<AbstractAIController>()
@@ -34,6 +44,7 @@ const bool kRegistered = [] {
     // The security manager tells a camera's sightings from a guard's by the
     // source's exact type.
     SecurityManager::SetCameraType(std::type_index(typeid(AICameraController)));
+    SecurityManagerUtils::Cameras.Fill(&CameraSights);
     return true;
 }();
 

@@ -15,6 +15,7 @@
 #include "engine/core/LogCapture.h"
 #include "game/ai/devices/AICameraController.h"
 #include "game/ai/devices/SurveillanceCamera.h"
+#include "game/ai/security/SecurityManagerUtils.h"
 #include "game/ai/sensors/LightSensor.h"
 #include "game/ai/sensors/VisionSensor.h"
 #include "game/characters/interaction/IHologramClass.h"
@@ -257,6 +258,20 @@ TEST_F(Cameras, SwitchingOffHidesItsPartsForgetsItsSightingsAndStopsReporting) {
     Frames(10);
     EXPECT_EQ(reports.size(), 2u) << "switched on, it reports the player again";
     EXPECT_EQ(rig.hologram->changes, 1) << "switching on does not restore the classes";
+}
+
+TEST_F(Cameras, ACameraWithTheObjectInSightIsItsObserverUntilSwitchedOff) {
+    Rig far = MakeCamera("Far camera", {8, 0, 0});
+    Rig rig = MakeCamera("Camera", {0, 0, 0});
+    CharacterController& player = MakeLitPlayer({0, 0, 1.5f});
+    Frames(3);
+    EXPECT_EQ(SecurityManagerUtils::ObserverOfDeath(player.GetGameObject()),
+              &rig.camera->GetGameObject());
+    rig.camera->SetCameraEnabled(false);
+    EXPECT_EQ(SecurityManagerUtils::ObserverOfDeath(player.GetGameObject()), nullptr)
+        << "a switched-off camera has forgotten what it saw";
+    EXPECT_EQ(SecurityManagerUtils::Cameras.Call().size(), 2u);
+    (void)far;
 }
 
 TEST_F(Cameras, TheDetectionSoundPlaysWhenTheSensorPicksThePlayerAsItsCandidate) {
