@@ -403,6 +403,8 @@ TEST_F(Cameras, ACameraWithoutItsPartsWarnsAndDoesWithoutThem) {
     camera.Disable(1.0f);
     Seconds(1.5f);
     EXPECT_TRUE(camera.Enabled());
+    camera.Disable(0.0f);
+    EXPECT_TRUE(camera.Enabled()) << "a switch-off of no time ends at once";
     camera.Disable(std::numeric_limits<float>::quiet_NaN());
     EXPECT_TRUE(camera.Enabled()) << "a duration that is not a number is refused";
 }
