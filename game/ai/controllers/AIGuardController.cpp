@@ -1,6 +1,7 @@
 #include "game/ai/controllers/AIGuardController.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <memory>
 
@@ -113,6 +114,12 @@ engine::GraphOwner* AIGuardController::Tree() const {
 }
 
 void AIGuardController::SetState(GuardStates state) {
+    if (state != state_) {
+        char time[32];
+        std::snprintf(time, sizeof time, "%.2f", static_cast<double>(engine::Time::CurrentTime()));
+        engine::Debug::LogDebug("Guard state: " + GetGameObject().Name() + " is " +
+                                GuardStateName(state) + " at " + time + " s");
+    }
     state_ = state;
     OnGuardStateChanged.Invoke(this);
 }

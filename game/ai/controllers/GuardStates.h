@@ -20,3 +20,13 @@ enum class GuardStates : std::int32_t {
     Contusuion = 12,
     SmokeAttack = 13,
 };
+
+// The state's name as files and logs write it ("Patrol"); "?" outside the list.
+[[nodiscard]] inline const char* GuardStateName(GuardStates state) {
+    constexpr const char* kNames[] = {
+        "Dead",      "Stun",        "BloodPath",  "Patrol",     "Check",
+        "Search",    "EnemyFind",   "Attack",     "Retreat",    "ContainerExtractor",
+        "Blindless", "SmokeEffect", "Contusuion", "SmokeAttack"};
+    const auto index = static_cast<int>(state);
+    return index >= 0 && index < 14 ? kNames[index] : "?";
+}

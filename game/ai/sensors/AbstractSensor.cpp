@@ -51,12 +51,12 @@ std::vector<engine::RaycastHit> AbstractSensor::RaycastTo(const engine::Vector3&
     return hits;
 }
 
-void AbstractSensor::SetAIOwner(Controller::AbstractAIHumanController* owner) {
-    aiOwner_ = engine::Ref<Controller::AbstractAIHumanController>(owner);
+void AbstractSensor::SetAIOwner(Controller::AbstractAIController* owner) {
+    aiOwner_ = engine::Ref<Controller::AbstractAIController>(owner);
 }
 
 AIAgent* AbstractSensor::AIOwner() const {
-    return aiOwner_.Get();
+    return dynamic_cast<AIAgent*>(aiOwner_.Get());
 }
 
 bool AbstractSensor::OwnerKnockedOut() const {

@@ -14,7 +14,7 @@ class AIAgent;
 namespace Ostrel {
 class CharacterController;
 namespace AI::Controller {
-class AbstractAIHumanController;
+class AbstractAIController;
 }
 }  // namespace Ostrel
 
@@ -44,8 +44,10 @@ public:
     [[nodiscard]] std::vector<engine::RaycastHit> RaycastTo(const engine::Vector3& point,
                                                             float length) const;
 
-    void SetAIOwner(Controller::AbstractAIHumanController* owner);
-    // The owning controller as the events' source; null when none.
+    // A guard's controller or a device's (a camera's); null: none.
+    void SetAIOwner(Controller::AbstractAIController* owner);
+    // The owning controller as the events' source; null when none or when
+    // the owner is not an AIAgent.
     [[nodiscard]] AIAgent* AIOwner() const;
 
     [[nodiscard]] engine::UpdatePhases Phases() const override {
@@ -58,7 +60,7 @@ protected:
     [[nodiscard]] bool OwnerKnockedOut() const;
 
 private:
-    engine::Ref<Controller::AbstractAIHumanController> aiOwner_;
+    engine::Ref<Controller::AbstractAIController> aiOwner_;
 };
 
 }  // namespace Ostrel::AI::Sensor

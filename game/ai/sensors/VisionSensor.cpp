@@ -64,9 +64,8 @@ void VisionSensor::SetCharacter(CharacterController* character) {
 }
 
 engine::GameObject* VisionSensor::Owner() const {
-    const AIAgent* agent = AIOwner();
-    const auto* controller = dynamic_cast<const Controller::AbstractAIHumanController*>(agent);
-    return controller != nullptr ? controller->Owner() : nullptr;
+    const auto* controller = dynamic_cast<const engine::Component*>(AIOwner());
+    return controller != nullptr ? &controller->GetGameObject() : nullptr;
 }
 
 float VisionSensor::FillSpeed() const {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/Format.h"
+#include "game/missions/quests/CameraObserveCondition.h"
 #include "game/missions/quests/QuestActions.h"
 #include "game/missions/quests/QuestConditions.h"
 #include "game/missions/quests/QuestFieldReader.h"
@@ -57,6 +58,12 @@ const std::map<std::string, Reader<QuestCondition>, std::less<>>& ConditionKinds
         {"NPCObserveCondition",
          [](QuestFieldReader& fields) -> std::unique_ptr<QuestCondition> {
              auto condition = std::make_unique<NPCObserveCondition>();
+             fields.Int("Group", condition->Group);
+             return condition;
+         }},
+        {"CameraObserveCondition",
+         [](QuestFieldReader& fields) -> std::unique_ptr<QuestCondition> {
+             auto condition = std::make_unique<CameraObserveCondition>();
              fields.Int("Group", condition->Group);
              return condition;
          }},

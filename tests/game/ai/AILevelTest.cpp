@@ -66,8 +66,11 @@ TEST_F(AILevel, TheLevelsGuardIsInitialisedBehindTheLoadingScreenAndThenTicked) 
     EXPECT_EQ(frames, 3 + 2) << "two guards: loading ends in the fifth frame";
     ASSERT_EQ(AIUpdater::Instance()->Guards().size(), 2u);
     EXPECT_FALSE(guard.Tree()->repeat) << "the updater steps the tree, which never repeats";
-    // The level's guard has no graph yet: it says so, and is ticked all the same.
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Нет графа в BehaviourTree"));
+    // The level's guards run the guards' graph from their template.
+    ASSERT_NE(guard.Tree(), nullptr);
+    EXPECT_NE(guard.Tree()->GraphInstance(), nullptr);
+    EXPECT_TRUE(guard.Initialized());
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Нет графа в BehaviourTree"));
     Ostrel::CharacterController* player = Ostrel::CharacterController::LocalPlayer();
     ASSERT_NE(player, nullptr);
     player->GetTransform().SetPosition(guard.GetTransform().Position() +
@@ -86,7 +89,19 @@ TEST_F(AILevel, TheLevelsGuardsPatrolTheirRoutesInTheirZoneAndItsSheltersAreFree
     ASSERT_TRUE(scenes.LoadBuildList(STEALTH_CONTENT_DIR));
     ASSERT_NE(scenes.LoadScene("Level_01"), nullptr);
     ApplicationManager::FinishLoadScene = true;
-    world.Step(kFrame);
+    // The guards' graph gives each its patrol at its first tick; a guard far
+    // from the player is ticked less often.
+    const auto patrolling = [] {
+        for (const AIGuardController* guard : AIGuardController::Instances()) {
+            if (dynamic_cast<const GPatrol*>(guard->CurrentGoal.get()) == nullptr) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int frames = 0; frames < 150 && !patrolling(); ++frames) {
+        world.Step(kFrame);
+    }
     struct Expected {
         const char* guard;
         const char* route;
@@ -109,7 +124,7 @@ TEST_F(AILevel, TheLevelsGuardsPatrolTheirRoutesInTheirZoneAndItsSheltersAreFree
             EXPECT_NE(point.Point.Get(), nullptr) << expected[i].route;
         }
         const auto* patrol = dynamic_cast<const GPatrol*>(guard.CurrentGoal.get());
-        ASSERT_NE(patrol, nullptr) << "without a graph the guard patrols its route";
+        ASSERT_NE(patrol, nullptr) << "the graph has the guard patrol its route";
         EXPECT_EQ(patrol->Route.Get(), route);
         EXPECT_EQ(guard.Zone.Get() != nullptr, expected[i].zoned);
         EXPECT_TRUE(guard.IsInZone()) << expected[i].guard;

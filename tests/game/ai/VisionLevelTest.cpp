@@ -14,6 +14,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/core/math/Mathf.h"
+#include "engine/graph/GraphOwner.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/render/LightProbes.h"
 #include "engine/scene/SceneManager.h"
@@ -57,6 +58,12 @@ protected:
             world.Step(kFrame);
         }
         ASSERT_FALSE(AIUpdater::IsLoading());
+        // Nor may they act on what they see: their graphs are switched off
+        // once begun (the updater still ticks their senses).
+        for (AIGuardController* controller : AIGuardController::Instances()) {
+            ASSERT_NE(controller->Tree(), nullptr);
+            controller->Tree()->SetEnabled(false);
+        }
         // The guard at its post under the lamp.
         for (AIGuardController* controller : AIGuardController::Instances()) {
             if (controller->GetGameObject().Name() == "Guard") {

@@ -12,6 +12,7 @@
 #include "engine/core/LogCapture.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/graph/GraphOwner.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavigationService.h"
@@ -53,8 +54,12 @@ protected:
                 guard = character;
             }
         }
-        // The level's guards patrol their routes; these tests drive the guard by hand.
+        // The level's guards patrol their routes; these tests drive the guard
+        // by hand, so their graphs are switched off and their goals dropped.
         for (AIGuardController* controller : AIGuardController::Instances()) {
+            if (controller->Tree() != nullptr) {
+                controller->Tree()->SetEnabled(false);
+            }
             controller->SetGoal(nullptr);
         }
         ASSERT_NE(player, nullptr);

@@ -117,8 +117,10 @@ TEST_F(InteractionLevel, TheTerminalOpensItsDoorWithTheNoticeOnScreen) {
     ASSERT_NE(terminal->TerminalLines(), nullptr);
     std::vector<engine::LineRenderer*> lines;
     terminal->TerminalLines()->GetComponentsInChildren(lines);
-    ASSERT_EQ(lines.size(), 1u) << "one line, to the door";
-    EXPECT_FALSE(camera->Draws(*lines[0]));
+    ASSERT_EQ(lines.size(), 3u) << "one line to each of its devices: the door, camera and laser";
+    for (const engine::LineRenderer* line : lines) {
+        EXPECT_FALSE(camera->Draws(*line));
+    }
     EXPECT_EQ(marker->Colour(), terminal->InteractionColor);
 
     player->InteractStart();
@@ -131,7 +133,9 @@ TEST_F(InteractionLevel, TheTerminalOpensItsDoorWithTheNoticeOnScreen) {
     NotificationWidget* widget = NotificationWidget::Instance();
     ASSERT_NE(widget, nullptr);
     ASSERT_NE(widget->message.Get(), nullptr);
-    EXPECT_EQ(widget->message->GetText(), "Opened<color=#33D8FFFF> 1 door </color>");
+    // The notice takes its verb and noun from the first device (the door) and
+    // counts all three.
+    EXPECT_EQ(widget->message->GetText(), "Opened<color=#33D8FFFF> 3 doors </color>");
 }
 
 TEST_F(InteractionLevel, TheLockerIsOfferedInFrontAndTheActionHidesThePlayer) {
@@ -223,9 +227,11 @@ TEST_F(InteractionCheckpoint, AUsedTerminalComesBackUsedWithItsDoorOpen) {
     EXPECT_EQ(notices, 0);
     std::vector<engine::LineRenderer*> lines;
     reopened.terminal->TerminalLines()->GetComponentsInChildren(lines);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]->SharedMaterial()->GetColor("_HoloColor"),
-              reopened.terminal->LineColor(false));
+    ASSERT_EQ(lines.size(), 3u);
+    for (const engine::LineRenderer* line : lines) {
+        EXPECT_EQ(line->SharedMaterial()->GetColor("_HoloColor"),
+                  reopened.terminal->LineColor(false));
+    }
 }
 
 }  // namespace
