@@ -129,6 +129,25 @@ TEST_F(DevicesLevel, TheGuardsWearTheirTypesAndADeadGuardLeavesAPool) {
     const auto pools = world.FindObjectsOfType<BloodFloor>();
     ASSERT_EQ(pools.size(), 1u);
     EXPECT_FLOAT_EQ(pools[0]->GetTransform().LocalScale().x, 1.0f) << "grown";
+
+    // The player walks through the pool and on: a run of bloody prints.
+    Ostrel::CharacterController* player = Ostrel::CharacterController::LocalPlayer();
+    ASSERT_NE(player, nullptr);
+    const engine::Vector3 pool = pools[0]->GetTransform().Position();
+    player->GetTransform().SetPosition({pool.x + 1.5f, 0, pool.z});
+    Seconds(0.2f);
+    ASSERT_TRUE(player->MoveToDestination({pool.x - 3.0f, 0, pool.z}, 0.5f, 0.1f));
+    Seconds(6.0f);
+    int left = 0;
+    int right = 0;
+    for (engine::Transform* t : world.FindObjectsOfType<engine::Transform>()) {
+        const std::string& name = t->GetGameObject().Name();
+        left += name.rfind("Print_L", 0) == 0 ? 1 : 0;
+        right += name.rfind("Print_R", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_GT(left, 0);
+    EXPECT_GT(right, 0);
+    EXPECT_LE(left + right, 20) << "at most a run of ten on entering and one on leaving";
 }
 
 }  // namespace
