@@ -97,7 +97,10 @@ void DronMover::Circle(float dt) {
     const engine::Vector3 offset(kRadius * std::cos(a), kLift, kRadius * std::sin(a));
     engine::RaycastHit hit;
     const engine::Ray ray(TargetPos, offset.Normalized());
-    const engine::Vector3 p = engine::Physics::Raycast(ray, hit) ? hit.point : TargetPos + offset;
+    // Only what stands between the centre and the circle point pulls the point in: a
+    // wall beyond it must not draw the drone off its circle.
+    const engine::Vector3 p =
+        engine::Physics::Raycast(ray, hit, offset.Magnitude()) ? hit.point : TargetPos + offset;
     NeedPosition = PullBack(TargetPos, p);
 }
 

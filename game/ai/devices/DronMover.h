@@ -16,7 +16,8 @@ namespace Ostrel::AI::Controller {
 // Flies a drone along a circle of 4 m radius, 0.5 m above its centre
 // TargetPos (which stands 0.1 m above the floor), pulled 0.15 m back towards
 // the centre so that a drone near a wall stays clear of it (a ray from the
-// centre to the circle point stops at what it meets). Every 5 s it draws a
+// centre to the circle point stops at what it meets; what stands beyond the
+// circle point does not count). Every 5 s it draws a
 // new flight speed in [0, ConfigSpeed] and a new circling factor in [-2, 2]
 // (never closer to 0 than 0.2), and eases towards them; the body turns to
 // face the centre. Within 0.1 m of its point the drone does not move.

@@ -99,7 +99,7 @@ TEST_F(DevicesLevel, TheDroneCirclesItsPost) {
         const float angle = std::atan2(p.z - post.z, p.x - post.x);
         if (frame > 30) {
             turned += std::abs(std::remainder(angle - lastAngle, 6.2831853f));
-            EXPECT_LT(std::hypot(p.x - post.x, p.z - post.z), 5.0f) << "it keeps to its post";
+            EXPECT_LT(std::hypot(p.x - post.x, p.z - post.z), 4.2f) << "it keeps to its circle";
         }
         lastAngle = angle;
     }

@@ -81,6 +81,16 @@ TEST_F(DroneTest, AWallPullsThePointInAndANegativeFactorCirclesTheOtherWay) {
     EXPECT_LT(nearest, 2.0f) << "the point met the wall at least once";
 }
 
+TEST_F(DroneTest, AWallBeyondTheCircleLeavesThePointOnIt) {
+    DronMover& drone = MakeDrone({0, 0.6f, 0});
+    Wall(8.0f, -20, 8.2f, 20, 3.0f);
+    Wall(-20, 8.0f, 20, 8.2f, 3.0f);
+    for (int frame = 0; frame < 120; ++frame) {
+        Frames(1);
+        ASSERT_NEAR(Horizontal(drone.NeedPosition, drone.TargetPos), 3.851f, 0.002f);
+    }
+}
+
 TEST_F(DroneTest, ACirclingFactorNearZeroIsDrawnAgainAwayFromIt) {
     struct Case {
         float draw;
