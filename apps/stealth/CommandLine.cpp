@@ -67,7 +67,8 @@ int Refuse(const char* what, std::string_view value) {
 std::string* TextOption(std::string_view arg, CommandLine& out) {
     const std::pair<std::string_view, std::string*> kTexts[] = {
         {"--screenshot", &out.screenshot}, {"--data", &out.data},   {"--scene", &out.scene},
-        {"--content", &out.content},       {"--input", &out.input}, {"--record", &out.record}};
+        {"--content", &out.content},       {"--input", &out.input}, {"--record", &out.record},
+        {"--digest-text", &out.digestText}};
     for (const auto& [name, slot] : kTexts) {
         if (arg == name) {
             return slot;
@@ -96,6 +97,19 @@ int ValueOption(std::string_view arg, std::string_view value, CommandLine& out) 
     }
     if (arg == "--seed") {
         return ParseInt(value, out.seed) ? 0 : Refuse("--seed needs a number", value);
+    }
+    if (arg == "--memory-every") {
+        return ParseSeconds(value, out.memoryEvery) && out.memoryEvery > 0
+                   ? 0
+                   : Refuse("--memory-every needs SECONDS (finite, > 0)", value);
+    }
+    if (arg == "--random-input") {
+        int seed = 0;
+        if (!ParseInt(value, seed)) {
+            return Refuse("--random-input needs a seed (a number)", value);
+        }
+        out.randomInput = seed;
+        return 0;
     }
     if (arg == "--log-level") {
         return ParseLevel(value, out.logLevel)
@@ -128,8 +142,9 @@ void CommandLine::PrintUsage() {
         "usage: stealth [--headless] [--frames N] [--data DIR] [--scene NAME] [--seed N]\n"
         "               [--content DIR] [--input FILE] [--screenshot FILE] [--record FILE]\n"
         "               [--log-level LEVEL] [--press-start] [--press-menu] [--continue]\n"
+        "               [--new-game] [--random-input SEED] [--memory-every SECONDS]\n"
         "               [--dev-end win|lose[@SECONDS]] [--dev-kill SECONDS]\n"
-        "               [--touch-controls] [--mouse-touch]\n"
+        "               [--touch-controls] [--mouse-touch] [--digest-text FILE]\n"
         "  --headless      run without a window (the default when there is no display)\n"
         "  --frames N      frames to run, then exit (headless: frames of 1/30 s, default 60;\n"
         "                  in a window: until it is closed unless given)\n"
@@ -151,6 +166,12 @@ void CommandLine::PrintUsage() {
         "  --press-menu    press the end panel's menu button once a win or lose panel shows\n"
         "  --continue      in the main menu, continue as its continue button does: the level\n"
         "                  saved last opens with its checkpoint restored\n"
+        "  --new-game      whenever the main menu shows, start a new game as its play button\n"
+        "                  does\n"
+        "  --random-input S headless, seeded random play: keys, mouse moves and buttons\n"
+        "                  pressed and released as a restless player would (seed S)\n"
+        "  --memory-every S headless, print the resident memory every S seconds of frames\n"
+        "                  (\"stealth: memory at frame F: resident R KiB, peak P KiB\")\n"
         "  --dev-end W     development aid: the level's mission succeeds (win) or fails\n"
         "                  (lose) SECONDS of play after the level starts (default 3)\n"
         "  --dev-kill S    development aid: the local player takes lethal damage S seconds\n"
@@ -159,6 +180,7 @@ void CommandLine::PrintUsage() {
         "                  appear at the first touch)\n"
         "  --mouse-touch   in a window, the left mouse button acts as one finger on the\n"
         "                  touch controls (implies --touch-controls)\n"
+        "  --digest-text F write the text the run's closing digest line is made from to F\n"
         "  --help          this text\n"
         "Values may not be empty.");
 }
@@ -176,8 +198,9 @@ int CommandLine::Parse(int argc, char** argv, CommandLine& out) {
             continue;
         }
         if (arg == "--headless" || arg == "--press-start" || arg == "--press-menu" ||
-            arg == "--continue") {
+            arg == "--continue" || arg == "--new-game") {
             out.headless = out.headless || arg == "--headless";
+            out.flow.newGame = out.flow.newGame || arg == "--new-game";
             out.flow.pressContinue = out.flow.pressContinue || arg == "--continue";
             out.flow.pressStart = out.flow.pressStart || arg == "--press-start";
             out.flow.pressMenu = out.flow.pressMenu || arg == "--press-menu";

@@ -5,15 +5,21 @@
 // a run repeats exactly for a seed and an input file, and afterwards tells in
 // plain words what happened.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "apps/stealth/CommandLine.h"
 #include "apps/stealth/FlowDriver.h"
 #include "apps/stealth/FlowReport.h"
+#include "apps/stealth/RandomInput.h"
+#include "apps/stealth/ResidentMemory.h"
+#include "apps/stealth/RunDigest.h"
 #include "apps/stealth/window/WindowHost.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
@@ -132,6 +138,25 @@ void PrintLocalPlayer() {
                 static_cast<double>(at.y), static_cast<double>(at.z));
 }
 
+// The digest of the world's end state ("stealth: digest HEX"), and its text
+// to the file asked for; false when that file could not be written.
+bool PrintDigest(engine::World& world, const CommandLine& options) {
+    const std::string text = stealth::RunDigest::CanonicalText(world);
+    std::printf("%s\n", stealth::RunDigest::Line(stealth::RunDigest::Hash(text)).c_str());
+    if (options.digestText.empty()) {
+        return true;
+    }
+    std::ofstream out(options.digestText, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "stealth: the digest text could not be written to %s\n",
+                     options.digestText.c_str());
+        return false;
+    }
+    return true;
+}
+
 int RunWindowed(stealth::WindowHost& window, engine::World& world, const CommandLine& options) {
     stealth::WindowHost::RunOptions run;
     if (options.framesGiven || !options.screenshot.empty()) {
@@ -140,30 +165,58 @@ int RunWindowed(stealth::WindowHost& window, engine::World& world, const Command
     run.screenshot = options.screenshot;
     run.record = options.record;
     run.mouseAsFinger = options.mouseTouch;
-    const int code = window.Run(world, run);
+    int code = window.Run(world, run);
     PrintLocalPlayer();
+    if (!PrintDigest(world, options) && code == 0) {
+        code = 1;
+    }
     world.SendApplicationQuit();
     return code;
+}
+
+void PrintMemory(std::int64_t frame) {
+    const stealth::ResidentMemory memory = stealth::ResidentMemory::Read();
+    std::printf("stealth: memory at frame %lld: resident %lld KiB, peak %lld KiB\n",
+                static_cast<long long>(frame), static_cast<long long>(memory.currentKiB),
+                static_cast<long long>(memory.peakKiB));
+    std::fflush(stdout);
 }
 
 int RunHeadless(engine::World& world, const CommandLine& options,
                 const stealth::FlowReport& report) {
     stealth::FlowDriver driver(options.flow);
+    std::optional<stealth::RandomInput> random;
+    if (options.randomInput) {
+        random.emplace(*options.randomInput);
+    }
+    const auto memoryEvery =
+        static_cast<std::int64_t>(std::lround(options.memoryEvery / kHeadlessStep));
     for (int i = 0;
          i < options.frames && !world.QuitRequested() && !engine::Application::QuitRequested();
          ++i) {
+        if (random) {
+            random->BeforeFrame(engine::InputSystem::Of(world));
+        }
         world.Step(kHeadlessStep);
         driver.AfterFrame(world);
         engine::Debug::EndFrame();
+        if (memoryEvery > 0 && (i + 1) % memoryEvery == 0) {
+            PrintMemory(i + 1);
+        }
     }
     PrintLocalPlayer();
+    const bool digested = PrintDigest(world, options);
     world.SendApplicationQuit();
     engine::Debug::FlushRepeats();
     report.Print(stdout);
+    if (random) {
+        std::printf("stealth: %lld random input events played\n",
+                    static_cast<long long>(random->Events()));
+    }
     std::printf("stealth: ran %lld frames headless; scenes loaded: %s\n",
                 static_cast<long long>(world.GetClock().FrameCount()),
                 stealth::LoadedSceneNames(world).c_str());
-    return 0;
+    return digested ? 0 : 1;
 }
 
 }  // namespace

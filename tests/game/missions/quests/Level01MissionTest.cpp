@@ -24,6 +24,7 @@
 #include "game/framework/save/SaveManager.h"
 #include "game/missions/quests/QuestManager.h"
 #include "game/missions/quests/TaskState.h"
+#include "game/ui/markers/QuestMarker.h"
 #include "game/ui/menus/StartLevelButton.h"
 #include "game/world/rooms/CheckPoint.h"
 #include "tests/support/ScopedSetting.h"
@@ -117,11 +118,17 @@ TEST_F(Level01Mission, StandingInTheExitZoneWinsTheLevel) {
     runner->OnQuestComplete.Add([&completions] { ++completions; });
     Frames(30);
     EXPECT_EQ(completions, 0) << "nothing wins the level at its start";
+    const auto markers = world->FindObjectsOfType<QuestMarker>();
+    ASSERT_EQ(markers.size(), 1u) << "the exit carries the level's quest marker";
+    EXPECT_EQ(markers[0]->GetGameObject().Name(), "ExitZone");
+    EXPECT_TRUE(markers[0]->Shown()) << "the current task waits for the exit";
 
     engine::LogCapture log;
     Place({-6, 0, 7});
     ASSERT_TRUE(RunUntil([&] { return completions > 0; }, 60));
     EXPECT_TRUE(runner->ObjectiveMask()[0]);
+    Frames(2);
+    EXPECT_FALSE(markers[0]->Shown()) << "the exit task is done";
     ASSERT_TRUE(RunUntil([&] { return log.Contains(LogLevel::Debug, "the level ends in a win"); }));
     Frames(30);
     EXPECT_EQ(completions, 1);
