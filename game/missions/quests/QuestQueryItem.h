@@ -16,7 +16,7 @@
 // never holds a destroyed item.
 //
 // It is also the source of its object's quest marker (the interface's
-// QuestMarker draws it): the marker is wanted while a current task of the
+// QuestMarkerWidget draws it): the marker is wanted while a current task of the
 // level's mission waits for this item's state and shows quest markers.
 class QuestQueryItem final : public engine::Behaviour, public Ostrel::GameSave::ISaved {
 public:

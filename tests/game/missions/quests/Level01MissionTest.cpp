@@ -23,8 +23,9 @@
 #include "game/framework/progress/GameProgress.h"
 #include "game/framework/save/SaveManager.h"
 #include "game/missions/quests/QuestManager.h"
+#include "game/missions/quests/QuestQueryItem.h"
 #include "game/missions/quests/TaskState.h"
-#include "game/ui/markers/QuestMarker.h"
+#include "game/ui/markers/QuestMarkerWidget.h"
 #include "game/ui/menus/StartLevelButton.h"
 #include "game/world/rooms/CheckPoint.h"
 #include "tests/support/ScopedSetting.h"
@@ -118,10 +119,11 @@ TEST_F(Level01Mission, StandingInTheExitZoneWinsTheLevel) {
     runner->OnQuestComplete.Add([&completions] { ++completions; });
     Frames(30);
     EXPECT_EQ(completions, 0) << "nothing wins the level at its start";
-    const auto markers = world->FindObjectsOfType<QuestMarker>();
-    ASSERT_EQ(markers.size(), 1u) << "the exit carries the level's quest marker";
-    EXPECT_EQ(markers[0]->GetGameObject().Name(), "ExitZone");
+    const auto markers = world->FindObjectsOfType<QuestMarkerWidget>();
+    ASSERT_EQ(markers.size(), 1u) << "the level has its quest marker";
     EXPECT_TRUE(markers[0]->Shown()) << "the current task waits for the exit";
+    ASSERT_NE(markers[0]->Target(), nullptr);
+    EXPECT_EQ(markers[0]->Target()->GetGameObject().Name(), "ExitZone");
 
     engine::LogCapture log;
     Place({-6, 0, 7});
