@@ -44,6 +44,20 @@ bool ParseSeconds(std::string_view text, float& out) {
     return true;
 }
 
+// "WIDTHxHEIGHT", each 64..16384.
+bool ParseSize(std::string_view text, int& width, int& height) {
+    const auto x = text.find('x');
+    int w = 0;
+    int h = 0;
+    if (x == std::string_view::npos || !ParseInt(text.substr(0, x), w) ||
+        !ParseInt(text.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
 // "win", "lose", "win@5", "lose@0.5"; the seconds as ParseSeconds reads them.
 bool ParseMissionEnd(std::string_view text, FlowDriver::MissionEnd& out) {
     const auto at = text.find('@');
@@ -98,6 +112,11 @@ int ValueOption(std::string_view arg, std::string_view value, CommandLine& out) 
     if (arg == "--seed") {
         return ParseInt(value, out.seed) ? 0 : Refuse("--seed needs a number", value);
     }
+    if (arg == "--window") {
+        return ParseSize(value, out.windowWidth, out.windowHeight)
+                   ? 0
+                   : Refuse("--window needs WIDTHxHEIGHT, each 64 to 16384", value);
+    }
     if (arg == "--memory-every") {
         return ParseSeconds(value, out.memoryEvery) && out.memoryEvery > 0
                    ? 0
@@ -143,6 +162,7 @@ void CommandLine::PrintUsage() {
         "               [--content DIR] [--input FILE] [--screenshot FILE] [--record FILE]\n"
         "               [--log-level LEVEL] [--press-start] [--press-menu] [--continue]\n"
         "               [--new-game] [--random-input SEED] [--memory-every SECONDS]\n"
+        "               [--window WIDTHxHEIGHT]\n"
         "               [--dev-end win|lose[@SECONDS]] [--dev-kill SECONDS]\n"
         "               [--touch-controls] [--mouse-touch] [--digest-text FILE]\n"
         "  --headless      run without a window (the default when there is no display)\n"
@@ -159,7 +179,8 @@ void CommandLine::PrintUsage() {
         "  --screenshot F  in a window, run --frames frames of 1/30 s and write the last as a\n"
         "                  PNG file F\n"
         "  --record FILE   in a window, write the session's input to FILE when it ends (for\n"
-        "                  --input)\n"
+        "                  --input; a headless replay takes the screen size it was made on)\n"
+        "  --window WxH    the window's size when it opens (default 1280x720)\n"
         "  --log-level L   the console's level: debug, info (default), warning, error;\n"
         "                  debug shows every step of scene changes with the flags\n"
         "  --press-start   press the loading screen's start button once the level is ready\n"

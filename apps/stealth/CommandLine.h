@@ -31,6 +31,9 @@ struct CommandLine {
     // compare two runs line by line.
     std::string digestText;
     int seed = 0;
+    // The window's size in screen coordinates when it opens.
+    int windowWidth = 1280;
+    int windowHeight = 720;
     // Seeded random play (RandomInput) when given.
     std::optional<int> randomInput;
     // Headless: every so many seconds of the clock (frames of 1/30 s) the

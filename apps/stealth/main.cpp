@@ -20,6 +20,7 @@
 #include "apps/stealth/RandomInput.h"
 #include "apps/stealth/ResidentMemory.h"
 #include "apps/stealth/RunDigest.h"
+#include "apps/stealth/window/RecordingFile.h"
 #include "apps/stealth/window/WindowHost.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
@@ -28,6 +29,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Localization.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/StandardServices.h"
@@ -75,7 +77,9 @@ int OpenWindow(const CommandLine& options, std::unique_ptr<stealth::WindowHost>&
         }
         return 0;
     }
-    window = stealth::WindowHost::Open({.vsync = !options.framesGiven});
+    window = stealth::WindowHost::Open({.width = options.windowWidth,
+                                        .height = options.windowHeight,
+                                        .vsync = !options.framesGiven});
     if (!window) {
         std::fprintf(stderr, "stealth: no window could be opened; --headless runs without\n");
         return 1;
@@ -84,7 +88,8 @@ int OpenWindow(const CommandLine& options, std::unique_ptr<stealth::WindowHost>&
 }
 
 // Queues the recorded input of `file` for replay; false after an error.
-bool StartReplay(engine::World& world, const std::string& file) {
+// Headless, the screen takes the size the file was recorded on, if it says.
+bool StartReplay(engine::World& world, const std::string& file, bool headless) {
     auto script = engine::InputScript::Load(file);
     if (!script.Ok()) {
         std::fprintf(stderr, "stealth: cannot replay input: %s\n",
@@ -94,6 +99,11 @@ bool StartReplay(engine::World& world, const std::string& file) {
     std::printf("stealth: replaying %zu input events from %s\n", script.Value().events.size(),
                 file.c_str());
     engine::InputSystem::Of(world).Replay(std::move(script).Value());
+    if (const auto screen = stealth::RecordingFile::ReadScreen(file); screen && headless) {
+        engine::Device::SetScreen(screen->width, screen->height, engine::Device::Dpi());
+        std::printf("stealth: replaying on the recorded screen of %d x %d pixels\n", screen->width,
+                    screen->height);
+    }
     return true;
 }
 
@@ -243,7 +253,7 @@ int main(int argc, char** argv) {
     }
     engine::InstallStandardServices(world);
     stealth::FlowReport report(world);
-    if (!options.input.empty() && !StartReplay(world, options.input)) {
+    if (!options.input.empty() && !StartReplay(world, options.input, window == nullptr)) {
         return 1;
     }
     if (!StartGame(world, options, content)) {

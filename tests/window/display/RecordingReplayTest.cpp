@@ -2,7 +2,9 @@
 // game: the digest line and the text it is made from are equal. Input
 // reaches the window twice over: replayed from a file into the windowed
 // host, and as real key and mouse events of the X display (sent with
-// xdotool, when installed), which the host takes through SDL.
+// xdotool, when installed), which the host takes through SDL. A window of
+// another size than the headless screen replays on the screen it was
+// recorded on.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,8 @@
 #include <regex>
 #include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "tests/support/TempFolder.h"
 
@@ -123,6 +127,31 @@ TEST_F(RecordingReplay, AScriptedSessionInTheWindowReplaysHeadlessToTheSameDiges
         << Log("window");
     EXPECT_NE(Log("window").find("input events recorded to"), std::string::npos);
     ExpectTheReplayMatches();
+}
+
+TEST_F(RecordingReplay, AWindowOfAnotherSizeReplaysOnTheScreenItWasRecordedOn) {
+    const std::string script =
+        std::string(STEALTH_TEST_DATA_DIR) + "/input/window_record_walk.json";
+    ASSERT_EQ(Run("window", Game("window", "--window 960x540 --input " + Quoted(script) +
+                                               " --record " + Quoted(Recording()))),
+              0)
+        << Log("window");
+    ASSERT_NE(Log("window").find("in a window of 960 x 540"), std::string::npos) << Log("window");
+    ExpectTheReplayMatches();
+    EXPECT_NE(Log("replay").find("replaying on the recorded screen of 960 x 540 pixels"),
+              std::string::npos)
+        << Log("replay");
+
+    // The same input on the headless host's own screen (1280 x 720) aims
+    // the held mouse elsewhere: the screen size is part of the recording.
+    nlohmann::json plain = nlohmann::json::parse(Read(Recording()));
+    ASSERT_TRUE(plain.contains("screen"));
+    plain.erase("screen");
+    const std::string other = (folder.Path() / "plain.json").string();
+    std::ofstream(other) << plain.dump();
+    ASSERT_EQ(Run("plain", Game("plain", "--headless --input " + Quoted(other))), 0)
+        << Log("plain");
+    EXPECT_NE(DigestIn(Log("plain")), DigestIn(Log("window")));
 }
 
 TEST_F(RecordingReplay, LiveKeysAndMouseInTheWindowReplayHeadlessToTheSameDigest) {
