@@ -59,10 +59,17 @@ void FlowDriver::Continue(engine::World& world) {
 
 void FlowDriver::NewGame(engine::World& world) {
     const engine::Scene* scene = world.ActiveScene();
-    if (ApplicationManager::IsChangingScene() || scene == nullptr ||
-        scene->Name() != ApplicationManager::MainMenuName) {
+    const bool inMenu = scene != nullptr && scene->Name() == ApplicationManager::MainMenuName;
+    if (!inMenu) {
+        newGameAsked_ = false;
         return;
     }
+    // Once per visit of the menu: a new game that cannot start is not asked
+    // for again every frame.
+    if (newGameAsked_ || ApplicationManager::IsChangingScene()) {
+        return;
+    }
+    newGameAsked_ = true;
     engine::Debug::LogDebug("Host: starts a new game from the main menu");
     ApplicationManager::StartNewGame();
 }

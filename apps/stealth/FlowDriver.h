@@ -50,6 +50,8 @@ private:
     float played_ = 0.0f;  // scaled seconds of play in a level, counted after each frame
     bool ended_ = false;
     bool continued_ = false;
+    // A new game was started from the main menu shown now.
+    bool newGameAsked_ = false;
     bool killed_ = false;
     engine::Ref<Ostrel::GameManager> menuPressedIn_;
 };

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -83,8 +85,9 @@ std::string PanelName() {
     if (!panel) {
         return "nopanel";
     }
-    constexpr const char* kNames[] = {"game", "menu", "brief", "options", "win", "lose"};
-    return kNames[static_cast<int>(*panel)];
+    constexpr std::string_view kNames[] = {"game", "menu", "brief", "options", "win", "lose"};
+    const auto index = static_cast<std::size_t>(*panel);
+    return index < std::size(kNames) ? std::string(kNames[index]) : "panel" + std::to_string(index);
 }
 
 std::string MissionLine() {

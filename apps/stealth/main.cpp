@@ -77,6 +77,10 @@ int OpenWindow(const CommandLine& options, std::unique_ptr<stealth::WindowHost>&
         }
         return 0;
     }
+    if (options.randomInput || options.memoryEvery > 0) {
+        std::fprintf(stderr, "stealth: --random-input and --memory-every run headless only\n");
+        return 2;
+    }
     window = stealth::WindowHost::Open({.width = options.windowWidth,
                                         .height = options.windowHeight,
                                         .vsync = !options.framesGiven});
