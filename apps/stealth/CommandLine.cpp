@@ -44,6 +44,20 @@ bool ParseSeconds(std::string_view text, float& out) {
     return true;
 }
 
+// "WIDTHxHEIGHT", each 64..16384.
+bool ParseSize(std::string_view text, int& width, int& height) {
+    const auto x = text.find('x');
+    int w = 0;
+    int h = 0;
+    if (x == std::string_view::npos || !ParseInt(text.substr(0, x), w) ||
+        !ParseInt(text.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
 // "win", "lose", "win@5", "lose@0.5"; the seconds as ParseSeconds reads them.
 bool ParseMissionEnd(std::string_view text, FlowDriver::MissionEnd& out) {
     const auto at = text.find('@');
@@ -67,7 +81,8 @@ int Refuse(const char* what, std::string_view value) {
 std::string* TextOption(std::string_view arg, CommandLine& out) {
     const std::pair<std::string_view, std::string*> kTexts[] = {
         {"--screenshot", &out.screenshot}, {"--data", &out.data},   {"--scene", &out.scene},
-        {"--content", &out.content},       {"--input", &out.input}, {"--record", &out.record}};
+        {"--content", &out.content},       {"--input", &out.input}, {"--record", &out.record},
+        {"--digest-text", &out.digestText}};
     for (const auto& [name, slot] : kTexts) {
         if (arg == name) {
             return slot;
@@ -96,6 +111,24 @@ int ValueOption(std::string_view arg, std::string_view value, CommandLine& out) 
     }
     if (arg == "--seed") {
         return ParseInt(value, out.seed) ? 0 : Refuse("--seed needs a number", value);
+    }
+    if (arg == "--window") {
+        return ParseSize(value, out.windowWidth, out.windowHeight)
+                   ? 0
+                   : Refuse("--window needs WIDTHxHEIGHT, each 64 to 16384", value);
+    }
+    if (arg == "--memory-every") {
+        return ParseSeconds(value, out.memoryEvery) && out.memoryEvery > 0
+                   ? 0
+                   : Refuse("--memory-every needs SECONDS (finite, > 0)", value);
+    }
+    if (arg == "--random-input") {
+        int seed = 0;
+        if (!ParseInt(value, seed)) {
+            return Refuse("--random-input needs a seed (a number)", value);
+        }
+        out.randomInput = seed;
+        return 0;
     }
     if (arg == "--log-level") {
         return ParseLevel(value, out.logLevel)
@@ -128,8 +161,10 @@ void CommandLine::PrintUsage() {
         "usage: stealth [--headless] [--frames N] [--data DIR] [--scene NAME] [--seed N]\n"
         "               [--content DIR] [--input FILE] [--screenshot FILE] [--record FILE]\n"
         "               [--log-level LEVEL] [--press-start] [--press-menu] [--continue]\n"
+        "               [--new-game] [--random-input SEED] [--memory-every SECONDS]\n"
+        "               [--window WIDTHxHEIGHT]\n"
         "               [--dev-end win|lose[@SECONDS]] [--dev-kill SECONDS]\n"
-        "               [--touch-controls] [--mouse-touch]\n"
+        "               [--touch-controls] [--mouse-touch] [--digest-text FILE]\n"
         "  --headless      run without a window (the default when there is no display)\n"
         "  --frames N      frames to run, then exit (headless: frames of 1/30 s, default 60;\n"
         "                  in a window: until it is closed unless given)\n"
@@ -144,13 +179,20 @@ void CommandLine::PrintUsage() {
         "  --screenshot F  in a window, run --frames frames of 1/30 s and write the last as a\n"
         "                  PNG file F\n"
         "  --record FILE   in a window, write the session's input to FILE when it ends (for\n"
-        "                  --input)\n"
+        "                  --input; a headless replay takes the screen size it was made on)\n"
+        "  --window WxH    the window's size when it opens (default 1280x720)\n"
         "  --log-level L   the console's level: debug, info (default), warning, error;\n"
         "                  debug shows every step of scene changes with the flags\n"
         "  --press-start   press the loading screen's start button once the level is ready\n"
         "  --press-menu    press the end panel's menu button once a win or lose panel shows\n"
         "  --continue      in the main menu, continue as its continue button does: the level\n"
         "                  saved last opens with its checkpoint restored\n"
+        "  --new-game      whenever the main menu shows, start a new game as its play button\n"
+        "                  does\n"
+        "  --random-input S headless, seeded random play: keys, mouse moves and buttons\n"
+        "                  pressed and released as a restless player would (seed S)\n"
+        "  --memory-every S headless, print the resident memory every S seconds of frames\n"
+        "                  (\"stealth: memory at frame F: resident R KiB, peak P KiB\")\n"
         "  --dev-end W     development aid: the level's mission succeeds (win) or fails\n"
         "                  (lose) SECONDS of play after the level starts (default 3)\n"
         "  --dev-kill S    development aid: the local player takes lethal damage S seconds\n"
@@ -159,6 +201,7 @@ void CommandLine::PrintUsage() {
         "                  appear at the first touch)\n"
         "  --mouse-touch   in a window, the left mouse button acts as one finger on the\n"
         "                  touch controls (implies --touch-controls)\n"
+        "  --digest-text F write the text the run's closing digest line is made from to F\n"
         "  --help          this text\n"
         "Values may not be empty.");
 }
@@ -176,8 +219,9 @@ int CommandLine::Parse(int argc, char** argv, CommandLine& out) {
             continue;
         }
         if (arg == "--headless" || arg == "--press-start" || arg == "--press-menu" ||
-            arg == "--continue") {
+            arg == "--continue" || arg == "--new-game") {
             out.headless = out.headless || arg == "--headless";
+            out.flow.newGame = out.flow.newGame || arg == "--new-game";
             out.flow.pressContinue = out.flow.pressContinue || arg == "--continue";
             out.flow.pressStart = out.flow.pressStart || arg == "--press-start";
             out.flow.pressMenu = out.flow.pressMenu || arg == "--press-menu";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "apps/stealth/FlowDriver.h"
@@ -26,7 +27,18 @@ struct CommandLine {
     std::string content;
     std::string input;
     std::string record;
+    // Where the run's digest text (RunDigest) is written at the end, to
+    // compare two runs line by line.
+    std::string digestText;
     int seed = 0;
+    // The window's size in screen coordinates when it opens.
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    // Seeded random play (RandomInput) when given.
+    std::optional<int> randomInput;
+    // Headless: every so many seconds of the clock (frames of 1/30 s) the
+    // resident memory is printed; 0: never.
+    float memoryEvery = 0.0f;
     engine::LogLevel logLevel = engine::LogLevel::Info;
     FlowDriver::Options flow;
 

@@ -20,6 +20,9 @@ void FlowDriver::AfterFrame(engine::World& world) {
     if (options_.pressContinue && !continued_) {
         Continue(world);
     }
+    if (options_.newGame) {
+        NewGame(world);
+    }
     if (options_.pressStart) {
         PressStart(world);
     }
@@ -52,6 +55,23 @@ void FlowDriver::Continue(engine::World& world) {
     }
     engine::Debug::LogDebugFormat("Host: continues level {0} from its checkpoint", level);
     Ostrel::GameSave::SaveManager::Load();
+}
+
+void FlowDriver::NewGame(engine::World& world) {
+    const engine::Scene* scene = world.ActiveScene();
+    const bool inMenu = scene != nullptr && scene->Name() == ApplicationManager::MainMenuName;
+    if (!inMenu) {
+        newGameAsked_ = false;
+        return;
+    }
+    // Once per visit of the menu: a new game that cannot start is not asked
+    // for again every frame.
+    if (newGameAsked_ || ApplicationManager::IsChangingScene()) {
+        return;
+    }
+    newGameAsked_ = true;
+    engine::Debug::LogDebug("Host: starts a new game from the main menu");
+    ApplicationManager::StartNewGame();
 }
 
 void FlowDriver::KillPlayer() {

@@ -24,6 +24,9 @@ public:
         bool pressStart = false;
         bool pressMenu = false;
         bool pressContinue = false;
+        // Every time the main menu shows, start a new game as its play
+        // button does (long runs go round the level again and again).
+        bool newGame = false;
         std::optional<MissionEnd> end;
         // Scaled seconds of play after which the local player takes lethal
         // damage.
@@ -40,12 +43,15 @@ private:
     void PressMenu(engine::World& world);
     void EndMission();
     void Continue(engine::World& world);
+    void NewGame(engine::World& world);
     void KillPlayer();
 
     Options options_;
     float played_ = 0.0f;  // scaled seconds of play in a level, counted after each frame
     bool ended_ = false;
     bool continued_ = false;
+    // A new game was started from the main menu shown now.
+    bool newGameAsked_ = false;
     bool killed_ = false;
     engine::Ref<Ostrel::GameManager> menuPressedIn_;
 };

@@ -5,15 +5,22 @@
 // a run repeats exactly for a seed and an input file, and afterwards tells in
 // plain words what happened.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "apps/stealth/CommandLine.h"
 #include "apps/stealth/FlowDriver.h"
 #include "apps/stealth/FlowReport.h"
+#include "apps/stealth/RandomInput.h"
+#include "apps/stealth/ResidentMemory.h"
+#include "apps/stealth/RunDigest.h"
+#include "apps/stealth/window/RecordingFile.h"
 #include "apps/stealth/window/WindowHost.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
@@ -22,6 +29,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Localization.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/StandardServices.h"
@@ -69,7 +77,13 @@ int OpenWindow(const CommandLine& options, std::unique_ptr<stealth::WindowHost>&
         }
         return 0;
     }
-    window = stealth::WindowHost::Open({.vsync = !options.framesGiven});
+    if (options.randomInput || options.memoryEvery > 0) {
+        std::fprintf(stderr, "stealth: --random-input and --memory-every run headless only\n");
+        return 2;
+    }
+    window = stealth::WindowHost::Open({.width = options.windowWidth,
+                                        .height = options.windowHeight,
+                                        .vsync = !options.framesGiven});
     if (!window) {
         std::fprintf(stderr, "stealth: no window could be opened; --headless runs without\n");
         return 1;
@@ -78,7 +92,8 @@ int OpenWindow(const CommandLine& options, std::unique_ptr<stealth::WindowHost>&
 }
 
 // Queues the recorded input of `file` for replay; false after an error.
-bool StartReplay(engine::World& world, const std::string& file) {
+// Headless, the screen takes the size the file was recorded on, if it says.
+bool StartReplay(engine::World& world, const std::string& file, bool headless) {
     auto script = engine::InputScript::Load(file);
     if (!script.Ok()) {
         std::fprintf(stderr, "stealth: cannot replay input: %s\n",
@@ -88,6 +103,11 @@ bool StartReplay(engine::World& world, const std::string& file) {
     std::printf("stealth: replaying %zu input events from %s\n", script.Value().events.size(),
                 file.c_str());
     engine::InputSystem::Of(world).Replay(std::move(script).Value());
+    if (const auto screen = stealth::RecordingFile::ReadScreen(file); screen && headless) {
+        engine::Device::SetScreen(screen->width, screen->height, engine::Device::Dpi());
+        std::printf("stealth: replaying on the recorded screen of %d x %d pixels\n", screen->width,
+                    screen->height);
+    }
     return true;
 }
 
@@ -132,6 +152,25 @@ void PrintLocalPlayer() {
                 static_cast<double>(at.y), static_cast<double>(at.z));
 }
 
+// The digest of the world's end state ("stealth: digest HEX"), and its text
+// to the file asked for; false when that file could not be written.
+bool PrintDigest(engine::World& world, const CommandLine& options) {
+    const std::string text = stealth::RunDigest::CanonicalText(world);
+    std::printf("%s\n", stealth::RunDigest::Line(stealth::RunDigest::Hash(text)).c_str());
+    if (options.digestText.empty()) {
+        return true;
+    }
+    std::ofstream out(options.digestText, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "stealth: the digest text could not be written to %s\n",
+                     options.digestText.c_str());
+        return false;
+    }
+    return true;
+}
+
 int RunWindowed(stealth::WindowHost& window, engine::World& world, const CommandLine& options) {
     stealth::WindowHost::RunOptions run;
     if (options.framesGiven || !options.screenshot.empty()) {
@@ -140,30 +179,58 @@ int RunWindowed(stealth::WindowHost& window, engine::World& world, const Command
     run.screenshot = options.screenshot;
     run.record = options.record;
     run.mouseAsFinger = options.mouseTouch;
-    const int code = window.Run(world, run);
+    int code = window.Run(world, run);
     PrintLocalPlayer();
+    if (!PrintDigest(world, options) && code == 0) {
+        code = 1;
+    }
     world.SendApplicationQuit();
     return code;
+}
+
+void PrintMemory(std::int64_t frame) {
+    const stealth::ResidentMemory memory = stealth::ResidentMemory::Read();
+    std::printf("stealth: memory at frame %lld: resident %lld KiB, peak %lld KiB\n",
+                static_cast<long long>(frame), static_cast<long long>(memory.currentKiB),
+                static_cast<long long>(memory.peakKiB));
+    std::fflush(stdout);
 }
 
 int RunHeadless(engine::World& world, const CommandLine& options,
                 const stealth::FlowReport& report) {
     stealth::FlowDriver driver(options.flow);
+    std::optional<stealth::RandomInput> random;
+    if (options.randomInput) {
+        random.emplace(*options.randomInput);
+    }
+    const auto memoryEvery =
+        static_cast<std::int64_t>(std::lround(options.memoryEvery / kHeadlessStep));
     for (int i = 0;
          i < options.frames && !world.QuitRequested() && !engine::Application::QuitRequested();
          ++i) {
+        if (random) {
+            random->BeforeFrame(engine::InputSystem::Of(world));
+        }
         world.Step(kHeadlessStep);
         driver.AfterFrame(world);
         engine::Debug::EndFrame();
+        if (memoryEvery > 0 && (i + 1) % memoryEvery == 0) {
+            PrintMemory(i + 1);
+        }
     }
     PrintLocalPlayer();
+    const bool digested = PrintDigest(world, options);
     world.SendApplicationQuit();
     engine::Debug::FlushRepeats();
     report.Print(stdout);
+    if (random) {
+        std::printf("stealth: %lld random input events played\n",
+                    static_cast<long long>(random->Events()));
+    }
     std::printf("stealth: ran %lld frames headless; scenes loaded: %s\n",
                 static_cast<long long>(world.GetClock().FrameCount()),
                 stealth::LoadedSceneNames(world).c_str());
-    return 0;
+    return digested ? 0 : 1;
 }
 
 }  // namespace
@@ -190,7 +257,7 @@ int main(int argc, char** argv) {
     }
     engine::InstallStandardServices(world);
     stealth::FlowReport report(world);
-    if (!options.input.empty() && !StartReplay(world, options.input)) {
+    if (!options.input.empty() && !StartReplay(world, options.input, window == nullptr)) {
         return 1;
     }
     if (!StartGame(world, options, content)) {

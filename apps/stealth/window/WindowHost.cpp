@@ -10,6 +10,7 @@
 
 #include "apps/stealth/window/GlApi.h"
 #include "apps/stealth/window/GlRenderer.h"
+#include "apps/stealth/window/RecordingFile.h"
 #include "apps/stealth/window/SdlAudioDevice.h"
 #include "apps/stealth/window/SdlInputBridge.h"
 #include "apps/stealth/window/SdlWindow.h"
@@ -138,9 +139,17 @@ void WindowHost::DrawFrame(engine::World& world, float step) {
     }
 }
 
-bool WindowHost::SaveRecording(engine::InputSystem& input, const std::filesystem::path& file) {
+bool WindowHost::SaveRecording(engine::InputSystem& input,
+                               const std::filesystem::path& file) const {
     const engine::InputScript script = input.StopRecording();
-    const engine::SerialStatus saved = script.Save(file);
+    if (window_->PixelWidth() != recordedWidth_ || window_->PixelHeight() != recordedHeight_) {
+        engine::Debug::LogWarningFormat(
+            "The window changed its size while recording to '{0}': the recording replays on "
+            "the first size, {1} x {2}, and not exactly",
+            file.string(), recordedWidth_, recordedHeight_);
+    }
+    const engine::SerialStatus saved =
+        RecordingFile::Save(script, file, {recordedWidth_, recordedHeight_});
     if (!saved.Ok()) {
         engine::Debug::LogErrorFormat("The input was not recorded to '{0}': {1}", file.string(),
                                       saved.Error().Message());
@@ -157,6 +166,8 @@ int WindowHost::Run(engine::World& world, const RunOptions& options) {
     input_->SetMouseAsFinger(options.mouseAsFinger);
     if (record) {
         input->StartRecording();
+        recordedWidth_ = window_->PixelWidth();
+        recordedHeight_ = window_->PixelHeight();
     }
     int frame = 0;
     double total = 0;

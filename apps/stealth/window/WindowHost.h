@@ -74,10 +74,14 @@ private:
     // Clears the screen, runs one frame of `step` seconds and tidies the
     // renderer's caches.
     void DrawFrame(engine::World& world, float step);
-    static bool SaveRecording(engine::InputSystem& input, const std::filesystem::path& file);
+    // Writes the session's input with the screen size it was recorded at
+    // (the window's pixels when recording began).
+    bool SaveRecording(engine::InputSystem& input, const std::filesystem::path& file) const;
 
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<SdlInputBridge> input_;
+    int recordedWidth_ = 0;  // the window's pixels when recording began
+    int recordedHeight_ = 0;
 };
 
 }  // namespace stealth

@@ -153,3 +153,24 @@ bool AlarmCondition::Check() {
     const std::optional<AlertReading> reading = AlertReader ? AlertReader() : ReadSecurityManager();
     return reading.has_value() && Holds(AlarmRaised, *reading);
 }
+
+bool SuppliesCondition::Holds(const std::string& itemId,
+                              const std::vector<SuppliesRecord>& supplies) {
+    if (itemId.empty()) {
+        return false;
+    }
+    for (const SuppliesRecord& item : supplies) {
+        if (item.used && item.kind == itemId) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<SuppliesRecord> SuppliesCondition::LevelSupplies() {
+    return {};
+}
+
+bool SuppliesCondition::Check() {
+    return Holds(ItemID, SuppliesReader ? SuppliesReader() : LevelSupplies());
+}

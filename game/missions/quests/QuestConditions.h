@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/missions/quests/QuestCondition.h"
 
@@ -137,6 +138,32 @@ class DisableTerminalsCondition final : public QuestCondition {
 public:
     std::int32_t subIndex = 0;
     [[nodiscard]] bool Check() override;
+};
+
+// A level pick-up as the supplies condition sees it: the exact class name of
+// its kind ("MedKit", "ArmorKit", "GunAmmunition", "GunPickup", "Bomb") and
+// whether the player has used (picked up) it.
+struct SuppliesRecord {
+    std::string kind;
+    bool used = false;
+};
+
+// Some used pick-up of the level, in list order, is of exactly the kind named
+// by ItemID (a subclass reports its own kind, so it does not count). A name
+// that no pick-up has, or an empty one, does not hold.
+class SuppliesCondition final : public QuestCondition {
+public:
+    std::string ItemID;
+    [[nodiscard]] bool Check() override;
+    [[nodiscard]] static bool Holds(const std::string& itemId,
+                                    const std::vector<SuppliesRecord>& supplies);
+
+    // Where the level's pick-ups are read; empty: LevelSupplies.
+    static inline std::function<std::vector<SuppliesRecord>()> SuppliesReader;
+    // The live pick-ups of the level in creation order. The game has no
+    // pick-up kinds yet, so the list is empty and the condition never holds
+    // in a level.
+    [[nodiscard]] static std::vector<SuppliesRecord> LevelSupplies();
 };
 
 // The shown alert level against its threshold: with AlarmRaised, above it;

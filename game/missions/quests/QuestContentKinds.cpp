@@ -79,6 +79,7 @@ const std::map<std::string, Reader<QuestCondition>, std::less<>>& ConditionKinds
          }},
         {"EquipmentCondition", Named<EquipmentCondition>},
         {"PickUpCondition", Named<PickUpCondition>},
+        {"SuppliesCondition", Named<SuppliesCondition>},
         {"ObjectStateCondition",
          [](QuestFieldReader& fields) -> std::unique_ptr<QuestCondition> {
              auto condition = std::make_unique<ObjectStateCondition>();

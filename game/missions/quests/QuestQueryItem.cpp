@@ -4,13 +4,18 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/GameObject.h"
+#include "game/missions/quests/QuestConditions.h"
+#include "game/missions/quests/QuestManager.h"
+#include "game/missions/quests/QuestTree.h"
+#include "game/missions/quests/TaskState.h"
 
 namespace {
 
 const bool kRegistered = [] {
     engine::RegisterType<QuestQueryItem>("QuestQueryItem")
         .Base<engine::Behaviour>()
-        .Field("QueryItemID", &QuestQueryItem::QueryItemID, engine::kAuthored | engine::kSaved);
+        .Field("QueryItemID", &QuestQueryItem::QueryItemID, engine::kAuthored | engine::kSaved)
+        .Field("MarkerPivot", &QuestQueryItem::MarkerPivot, engine::kAuthored);
     return true;
 }();
 
@@ -18,6 +23,31 @@ const bool kRegistered = [] {
 
 IObjectStateProvider* QuestQueryItem::QueryItem() const {
     return GetGameObject().GetComponent<IObjectStateProvider>();
+}
+
+engine::Vector3 QuestQueryItem::WorldPosition() const {
+    const engine::Transform* pivot = MarkerPivot.Get();
+    return pivot != nullptr ? pivot->Position() : GetTransform().Position();
+}
+
+bool QuestQueryItem::GetVisibility() const {
+    const QuestManager* mission = QuestManager::Instance();
+    const Ostrel::Quests::QuestTree* tree = mission != nullptr ? mission->Graph() : nullptr;
+    if (tree == nullptr || !IsActiveAndEnabled() || QueryItemID.empty()) {
+        return false;
+    }
+    for (const Ostrel::Quests::QuestTreeState* state : tree->CurrentStates()) {
+        const auto* task = dynamic_cast<const Ostrel::Quests::TaskState*>(state);
+        if (task == nullptr || !task->Task.ShowQuestMarker) {
+            continue;
+        }
+        const auto* waits =
+            dynamic_cast<const ObjectStateCondition*>(task->Task.CompleteCondition.get());
+        if (waits != nullptr && waits->QueryObjectID == QueryItemID) {
+            return true;
+        }
+    }
+    return false;
 }
 
 QuestQueryItem* QuestQueryItem::GetItem(const std::string& id) {

@@ -23,7 +23,9 @@
 #include "game/framework/progress/GameProgress.h"
 #include "game/framework/save/SaveManager.h"
 #include "game/missions/quests/QuestManager.h"
+#include "game/missions/quests/QuestQueryItem.h"
 #include "game/missions/quests/TaskState.h"
+#include "game/ui/markers/QuestMarkerWidget.h"
 #include "game/ui/menus/StartLevelButton.h"
 #include "game/world/rooms/CheckPoint.h"
 #include "tests/support/ScopedSetting.h"
@@ -117,11 +119,18 @@ TEST_F(Level01Mission, StandingInTheExitZoneWinsTheLevel) {
     runner->OnQuestComplete.Add([&completions] { ++completions; });
     Frames(30);
     EXPECT_EQ(completions, 0) << "nothing wins the level at its start";
+    const auto markers = world->FindObjectsOfType<QuestMarkerWidget>();
+    ASSERT_EQ(markers.size(), 1u) << "the level has its quest marker";
+    EXPECT_TRUE(markers[0]->Shown()) << "the current task waits for the exit";
+    ASSERT_NE(markers[0]->Target(), nullptr);
+    EXPECT_EQ(markers[0]->Target()->GetGameObject().Name(), "ExitZone");
 
     engine::LogCapture log;
     Place({-6, 0, 7});
     ASSERT_TRUE(RunUntil([&] { return completions > 0; }, 60));
     EXPECT_TRUE(runner->ObjectiveMask()[0]);
+    Frames(2);
+    EXPECT_FALSE(markers[0]->Shown()) << "the exit task is done";
     ASSERT_TRUE(RunUntil([&] { return log.Contains(LogLevel::Debug, "the level ends in a win"); }));
     Frames(30);
     EXPECT_EQ(completions, 1);

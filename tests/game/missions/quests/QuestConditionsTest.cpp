@@ -5,6 +5,7 @@
 
 #include "engine/core/LogCapture.h"
 #include "engine/ui/Text.h"
+#include "game/ai/security/SecurityManager.h"
 #include "game/characters/interaction/HologramView.h"
 #include "game/characters/interaction/Terminal.h"
 #include "game/framework/app/ApplicationManager.h"
@@ -144,6 +145,81 @@ TEST_F(QuestConditions, TheAlarmHoldsAboveTheThresholdWhenRaisedAndAtItWhenNot) 
     AlarmCondition unread;
     unread.AlarmRaised = false;
     EXPECT_FALSE(unread.Check()) << "without an alert level nothing holds";
+}
+
+TEST_F(QuestConditions, TheAlarmReadsTheLevelsSecurityManagerAtItsThreshold) {
+    AlarmCondition::AlertReader = {};
+    AlarmCondition raised;
+    AlarmCondition calm;
+    calm.AlarmRaised = false;
+    EXPECT_FALSE(raised.Check()) << "no security manager: nothing holds";
+    EXPECT_FALSE(calm.Check()) << "no security manager: nothing holds";
+
+    auto& manager = Make("Security").AddComponent<SecurityManager>();
+    Frames(1);
+    ASSERT_EQ(SecurityManager::Instance(), &manager);
+    struct Case {
+        float threshold;
+        float level;
+        bool raisedHolds;
+        bool calmHolds;
+    };
+    const Case cases[] = {
+        {0.7f, 0.7f, false, true}, {0.7f, 0.7001f, true, false}, {0.7f, 0.6999f, false, true},
+        {0.5f, 0.5f, false, true}, {0.5f, 1.0f, true, false},    {0.0f, 0.0f, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.level << " against " << c.threshold);
+        manager.AlertTreshhold = c.threshold;
+        manager.AlertLevel = c.level;
+        EXPECT_EQ(raised.Check(), c.raisedHolds);
+        EXPECT_EQ(calm.Check(), c.calmHolds);
+    }
+}
+
+TEST_F(QuestConditions, SuppliesHoldOnlyForAUsedPickUpOfExactlyTheNamedKind) {
+    using Supplies = std::vector<SuppliesRecord>;
+    struct Case {
+        const char* name;
+        const char* itemId;
+        Supplies supplies;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"a used kit of that kind", "MedKit", {{"ArmorKit", true}, {"MedKit", true}}, true},
+        {"the kit lies unused", "MedKit", {{"MedKit", false}, {"ArmorKit", true}}, false},
+        {"the ammunition box is a different kind", "GunPickup", {{"GunAmmunition", true}}, false},
+        {"a name no pick-up has", "Shotgun", {{"MedKit", true}, {"GunPickup", true}}, false},
+        {"the name differs in case", "medkit", {{"MedKit", true}}, false},
+        {"an empty name", "", {{"", true}, {"MedKit", true}}, false},
+        {"no pick-ups at all", "Bomb", {}, false},
+        {"one used among many unused", "Bomb", {{"Bomb", false}, {"Bomb", true}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SuppliesCondition::SuppliesReader = [&c] { return c.supplies; };
+        SuppliesCondition condition;
+        condition.ItemID = c.itemId;
+        EXPECT_EQ(condition.Check(), c.holds);
+    }
+    SuppliesCondition::SuppliesReader = {};
+    SuppliesCondition inLevel;
+    inLevel.ItemID = "MedKit";
+    EXPECT_TRUE(SuppliesCondition::LevelSupplies().empty()) << "the game has no pick-ups yet";
+    EXPECT_FALSE(inLevel.Check());
+}
+
+TEST_F(QuestConditions, AMissionFileNamesTheSuppliesCondition) {
+    engine::LogCapture log;
+    Ostrel::Quests::QuestTreeLoader loader("Missions/Supplies");
+    const auto condition = loader.ReadCondition(
+        nlohmann::json::parse(R"({ "type": "SuppliesCondition", "ItemID": "ArmorKit" })"),
+        "node 'kit': field 'CompleteCondition'");
+    const auto* supplies = dynamic_cast<const SuppliesCondition*>(condition.get());
+    ASSERT_NE(supplies, nullptr);
+    EXPECT_EQ(supplies->ItemID, "ArmorKit");
+    EXPECT_EQ(loader.Problems(), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Warning), 0u);
 }
 
 TEST_F(QuestConditions, TwoTimersShareTheOneCountdownAndEndTogether) {
