@@ -20,11 +20,17 @@
 #include "game/ai/goals/GPatrol.h"
 #include "game/ai/goals/GSmokeEffect.h"
 #include "game/ai/goals/GStand.h"
+#include "game/ai/goals/GoalAttack.h"
+#include "game/ai/goals/GoalBlind.h"
 #include "game/ai/goals/GoalCheck.h"
 #include "game/ai/goals/GoalDead.h"
 #include "game/ai/goals/GoalRetreat.h"
 #include "game/ai/goals/GoalShelter.h"
+#include "game/ai/goals/GoalShieldAttack.h"
+#include "game/ai/goals/GoalSmokeAttack.h"
+#include "game/ai/goals/GoalZombieAttack.h"
 #include "game/ai/tree_tasks/AIParallel.h"
+#include "game/ai/tree_tasks/AttackTasks.h"
 #include "game/ai/tree_tasks/CheckShelter.h"
 #include "game/ai/tree_tasks/GoalTasks.h"
 #include "game/ai/tree_tasks/IfElse.h"
@@ -187,6 +193,49 @@ TEST_F(GuardTreeTasks, GoalTasksKeepAnEqualRunningGoalAndReplaceAnyOther) {
          [&] { return std::make_shared<GExtractContainer>(container, 1.0f); },
          [&] { return std::make_shared<GExtractContainer>(container, 0.5f); }, Status::Running,
          Status::Success, typeid(GExtractContainer)},
+        {"AIActionAttack",
+         [&] {
+             auto t = std::make_unique<T::AIActionAttack>();
+             t->DetectTarget.SetFixed(otherShelter);  // another target keeps the attack
+             t->Speed.SetFixed(1.0f);
+             return t;
+         },
+         [&] { return std::make_shared<GoalAttack>(shelter, 1.0f, true); },
+         [&] { return std::make_shared<GoalAttack>(shelter, 0.8f, true); }, Status::Running,
+         Status::Running, typeid(GoalAttack)},
+        {"AIActionAttackFromShelter",
+         [&] {
+             auto t = std::make_unique<T::AIActionAttackFromShelter>();
+             t->Shelter.SetFixed(shelter);
+             t->Speed.SetFixed(1.0f);
+             t->IsDetectPlayer.SetFixed(true);  // not part of the test
+             return t;
+         },
+         [&] { return std::make_shared<GoalShieldAttack>(shelter, 1.0f, false); },
+         [&] { return std::make_shared<GoalShieldAttack>(otherShelter, 1.0f, false); },
+         Status::Running, Status::Success, typeid(GoalShieldAttack)},
+        {"AIActionAttackZombie",
+         [&] {
+             auto t = std::make_unique<T::AIActionAttackZombie>();
+             t->DetectTarget.SetFixed(shelter);
+             t->Speed.SetFixed(1.0f);
+             return t;
+         },
+         [&] { return std::make_shared<GoalZombieAttack>(otherShelter, 0.3f, nullptr, nullptr); },
+         nullptr, Status::Running, Status::Running, typeid(GoalZombieAttack)},
+        {"AIActionSmokeAttack",
+         [&] {
+             auto t = std::make_unique<T::AIActionSmokeAttack>();
+             t->SmokeId.SetFixed(3);
+             t->speed.SetFixed(1.0f);
+             return t;
+         },
+         [&] { return std::make_shared<GoalSmokeAttack>(3, 0.5f); },
+         [&] { return std::make_shared<GoalSmokeAttack>(4, 1.0f); }, Status::Success,
+         Status::Success, typeid(GoalSmokeAttack)},
+        {"AIActionBlindless", [] { return std::make_unique<T::AIActionBlindless>(); },
+         [] { return std::make_shared<GoalBlind>(); }, nullptr, Status::Running, Status::Success,
+         typeid(GoalBlind)},
         {"AIActionSmokeEffect", [] { return std::make_unique<T::AIActionSmokeEffect>(); },
          [] { return std::make_shared<GSmokeEffect>(10.0f); }, nullptr, Status::Success,
          Status::Success, typeid(GSmokeEffect)},
@@ -226,6 +275,21 @@ TEST_F(GuardTreeTasks, GoalTasksKeepAnEqualRunningGoalAndReplaceAnyOther) {
             }
         }
     }
+}
+
+TEST_F(GuardTreeTasks, TheAttackFromCoverClearsNeedFindEnemyOnEveryExecute) {
+    AIGuardController& guard = Guard();
+    auto shelter = Object("Shelter", {2, 0, 2});
+    ASSERT_NE(blackboard.AddVariable<bool>("NeedFindEnemy", true), nullptr);
+    for (const char* round : {"a new goal", "the same goal kept"}) {
+        SCOPED_TRACE(round);
+        (void)blackboard.SetValue("NeedFindEnemy", true);
+        T::AIActionAttackFromShelter task;
+        task.Shelter.SetFixed(shelter);
+        (void)task.Run(&guard, blackboard);
+        EXPECT_EQ(blackboard.GetValue<bool>("NeedFindEnemy"), false);
+    }
+    EXPECT_NE(dynamic_cast<const GoalShieldAttack*>(guard.CurrentGoal.get()), nullptr);
 }
 
 TEST_F(GuardTreeTasks, TheStandTaskSendsTheGuardBackToItsPoseBeforeItsFirstFrame) {
