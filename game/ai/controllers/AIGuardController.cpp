@@ -10,7 +10,6 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Transform.h"
 #include "engine/graph/GraphOwner.h"
-#include "game/ai/goals/GPatrol.h"
 #include "game/ai/tree_tasks/PatrolRoute.h"
 #include "game/ai/zones/PolygonZone.h"
 #include "game/characters/character/CharacterController.h"
@@ -101,9 +100,7 @@ void AIGuardController::Start() {
     }
     if (!tree_.IsAlive() || !tree_->graph) {
         engine::Debug::LogError("Нет графа в BehaviourTree " + GetGameObject().Name());
-        if (PatrolRoute.IsAlive() && !CurrentGoal) {
-            SetGoal(std::make_shared<GPatrol>(PatrolRoute, WalkSpeed, false));
-        }
+        standIn_.Begin(*this);
     }
 }
 
@@ -157,6 +154,9 @@ void AIGuardController::AIUpdate() {
         (void)tree->Tick();
     }
     OnAfterTick();
+    if (!initialized_) {
+        standIn_.Tick(*this);
+    }
 }
 
 void AIGuardController::OnBeforeTick() {

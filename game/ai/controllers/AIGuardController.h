@@ -9,6 +9,7 @@
 #include "engine/core/math/Quaternion.h"
 #include "engine/core/math/Vector3.h"
 #include "game/ai/controllers/AbstractAIHumanController.h"
+#include "game/ai/controllers/GraphlessStandIn.h"
 #include "game/ai/controllers/GuardStates.h"
 
 namespace engine {
@@ -35,9 +36,10 @@ class PolygonZone;
 // error "Нет графа в BehaviourTree " with its object's name before its
 // first frame; it is still ticked (sensors and countdowns) but runs no graph.
 //
-// Until a graph gives it goals, a guard without a graph that has a
-// PatrolRoute patrols it at WalkSpeed (a stand-in goal set at its start,
-// replaced by the first goal anything else sets).
+// Until a graph gives it goals, a guard without a graph runs the stand-in
+// of GraphlessStandIn: it patrols its PatrolRoute at WalkSpeed, attacks a
+// player its sight detects and patrols again once it has lost the player;
+// the first goal anything else sets ends the stand-in.
 //
 // Authored type "AIGuardController"; fields "CheckPointDuration", "RunSpeed",
 // "WalkSpeed", "ShieldAttackDistance", "ShieldRadius", "DebugMe",
@@ -151,4 +153,5 @@ private:
     engine::Ref<engine::GameObject> attackTarget_;
     engine::Ref<engine::GraphOwner> tree_;
     bool initialized_ = false;
+    GraphlessStandIn standIn_;
 };

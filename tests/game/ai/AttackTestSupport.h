@@ -24,9 +24,11 @@ public:
     bool reach = true;                // what CheckAttack answers
     std::vector<std::int64_t> shots;  // the frame of every shot
     int checks = 0;
+    int bullets = 1000;  // the slot's, one spent per shot
 
     bool Fire(float /*characterSpread*/) override {
         shots.push_back(engine::Time::FrameCount());
+        --bullets;
         return true;
     }
     [[nodiscard]] float AimDistance() const override { return 5.0f; }
@@ -46,7 +48,7 @@ public:
     [[nodiscard]] int CurrentWeaponIndex() const override { return 0; }
     [[nodiscard]] bool CurrentSlot(std::string& name, int& bullets) const override {
         name = "Pistol";
-        bullets = 100;
+        bullets = weapon->bullets;
         return true;
     }
     [[nodiscard]] Ostrel::Character::IWeapon* CurrentWeapon() override { return weapon.get(); }
