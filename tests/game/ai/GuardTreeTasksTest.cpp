@@ -632,6 +632,26 @@ TEST_F(ShelterFinder, ChoosesTheCoverNearestTheTargetKeepsItAndLooksAgainOnlyLat
         << "the guard's own cover stays a candidate for it";
 }
 
+TEST_F(ShelterFinder, AHiddenPlayerGivesFalseAndLeavesTheStoredCoverAlone) {
+    AIGuardController& guard = Guard({-3, 0, 5});
+    CharacterController& target = MakePlayer({5, 0, 5});
+    Ostrel::Shelter& cover = Cover("Cover 2 m", {3, 0, 5});
+    Frames(2);
+    auto finder = Finder(target);
+    ASSERT_TRUE(finder->CheckCondition(&guard, blackboard));
+    ASSERT_EQ(finder->Shelter.Value().Get(), &cover.GetGameObject());
+
+    auto& hidingPlace = Make("Locker").AddComponent<Ostrel::Environment::BaseContainer>();
+    hidingPlace.Put(target);
+    Frames(1);
+    ASSERT_EQ(target.Container(), &hidingPlace);
+    Seconds(1.0f);
+    EXPECT_FALSE(finder->CheckCondition(&guard, blackboard));
+    EXPECT_EQ(finder->Shelter.Value().Get(), &cover.GetGameObject()) << "left as it was";
+    finder->UseIfPlayerInContainer.SetFixed(true);
+    EXPECT_TRUE(finder->CheckCondition(&guard, blackboard)) << "unless told to look all the same";
+}
+
 TEST_F(ShelterFinder, AnswersFalseWithoutATargetOrWithoutCover) {
     AIGuardController& guard = Guard({-3, 0, 5});
     CharacterController& target = MakePlayer({5, 0, 5});
