@@ -1,5 +1,6 @@
 #include "game/ai/tree_tasks/AttackTasks.h"
 
+#include "engine/core/Debug.h"
 #include "engine/graph/Blackboard.h"
 #include "engine/graph/GraphKinds.h"
 #include "game/ai/goals/GoalAttack.h"
@@ -49,7 +50,12 @@ void AIActionAttack::OnExecute() {
         Finish(Then::Run);
         return;
     }
-    Give(std::make_shared<GoalAttack>(DetectTarget.Value(), run, UseDelay.Value()), Then::Run);
+    const auto target = DetectTarget.Value();
+    if (const AIGuardController* guard = Provider(); guard != nullptr && target.IsAlive()) {
+        engine::Debug::LogDebug("Guard: " + guard->GetGameObject().Name() + " attacks " +
+                                target->Name());
+    }
+    Give(std::make_shared<GoalAttack>(target, run, UseDelay.Value()), Then::Run);
 }
 
 void AIActionAttackFromShelter::OnExecute() {

@@ -17,8 +17,8 @@ namespace Ostrel::AI::Tasks {
 
 // Open attack: same for a GoalAttack with an equal Speed, whatever its
 // target (stays running); otherwise GoalAttack(DetectTarget, Speed,
-// UseDelay), and it stays running: the graph leaves the attack only through
-// its own conditions.
+// UseDelay), logged as "Guard: <guard> attacks <target>", and it stays
+// running: the graph leaves the attack only through its own conditions.
 class AIActionAttack final : public GuardAction {
 public:
     engine::TaskParameter<float> Speed = 1.0f;
