@@ -36,8 +36,7 @@ std::string Shown(const engine::ParameterBase& parameter) {
 }  // namespace
 
 std::string AITimerHelper::Info() const {
-    return "Timer=" + (Duration.VariableName().empty() ? std::to_string(Duration.Value())
-                                                       : Duration.VariableName());
+    return "Timer=" + std::to_string(Duration.Value());
 }
 
 void AITimerHelper::OnExecute() {

@@ -1,6 +1,7 @@
 // Level_01's guards run the guards' graph from their template: a shot heard
 // by a patrolling guard sends it to check the place, writing its State, and
-// once the check's time is up it walks its route again.
+// once the check's time is up it walks its route again. A player seen hiding
+// is pulled out; one hiding unseen is searched for until the search gives up.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,14 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/scene/SceneManager.h"
 #include "game/ai/controllers/AIGuardController.h"
+#include "game/ai/goals/GExtractContainer.h"
 #include "game/ai/goals/GPatrol.h"
+#include "game/ai/goals/GStand.h"
 #include "game/ai/goals/GoalCheck.h"
 #include "game/characters/character/CharacterController.h"
 #include "game/framework/app/ApplicationManager.h"
 #include "game/weapons/firearms/GunNoise.h"
+#include "game/world/environment/BaseContainer.h"
 #include "tests/game/ContentLevelFixture.h"
 
 namespace ai_test {
@@ -90,6 +94,89 @@ TEST_F(GuardGraphLevel, AHeardShotIsCheckedAndTheGuardThenWalksItsRouteAgain) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, "is Check at"));
     EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Нет графа"));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
+// The first guard posted (no route) by the level's locker under the east
+// lamp, looking at it, the second guard out of play, and the lit place in
+// front of the locker where the guard sees the player.
+class GuardAtPost : public GuardGraphLevel {
+protected:
+    void LoadAtPost() {
+        auto& scenes = engine::SceneManager::Of(world);
+        ASSERT_TRUE(scenes.LoadBuildList(STEALTH_CONTENT_DIR));
+        ASSERT_NE(scenes.LoadScene("Level_01"), nullptr);
+        for (AIGuardController* controller : AIGuardController::Instances()) {
+            controller->PatrolRoute = {};
+            if (controller->GetGameObject().Name() == "Guard") {
+                guard = controller;
+            } else {
+                controller->GetGameObject().SetActive(false);
+            }
+        }
+        ASSERT_NE(guard, nullptr);
+        auto* body = guard->GetComponent<Ostrel::CharacterController>();
+        ASSERT_NE(body, nullptr);
+        Place(*body, kPost);
+        guard->GetTransform().SetForward({1, 0, 0});
+        ApplicationManager::FinishLoadScene = true;
+        world.Step(kFrame);
+        player = Ostrel::CharacterController::LocalPlayer();
+        ASSERT_NE(player, nullptr);
+        locker = world.Find("Locker");
+        ASSERT_NE(locker, nullptr);
+        slot = locker->GetComponent<Ostrel::Environment::BaseContainer>();
+        ASSERT_NE(slot, nullptr);
+    }
+    static constexpr engine::Vector3 kPost{2, 0, -6};
+    static constexpr engine::Vector3 kLit{4.2f, 0, -5.9f};
+    // Behind the guard, within its hearing range of the updater but out of sight.
+    static constexpr engine::Vector3 kBehind{-1, 0, -6};
+
+    bool Detected() const { return guard->DetectPlayer().Get() == &player->GetGameObject(); }
+
+    AIGuardController* guard = nullptr;
+    Ostrel::CharacterController* player = nullptr;
+    engine::GameObject* locker = nullptr;
+    Ostrel::Environment::BaseContainer* slot = nullptr;
+};
+
+TEST_F(GuardAtPost, APlayerSeenHidingIsPulledOutOfTheHidingPlace) {
+    engine::LogCapture log;
+    LoadAtPost();
+    ASSERT_FALSE(HasFatalFailure());
+    Place(*player, kLit);
+    ASSERT_TRUE(StepUntil([&] { return Detected(); }, 12.0f)) << "the lit player is detected";
+    ASSERT_TRUE(StepUntil([&] { return guard->State() == GuardStates::Attack; }, 2.0f));
+    slot->Put(*player);  // hides while the guard looks on
+    ASSERT_TRUE(StepUntil([&] { return guard->State() == GuardStates::ContainerExtractor; }, 2.0f))
+        << "the guard goes for the hiding place it saw the player enter";
+    EXPECT_NE(dynamic_cast<const GExtractContainer*>(guard->CurrentGoal.get()), nullptr);
+    EXPECT_TRUE(StepUntil([&] { return player->Container() == nullptr; }, 30.0f))
+        << "the guard pulls the player out";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Иду доставать"));
+}
+
+TEST_F(GuardAtPost, APlayerHidingUnseenIsSearchedForUntilTheSearchGivesUp) {
+    LoadAtPost();
+    ASSERT_FALSE(HasFatalFailure());
+    guard->CheckPointDuration = 8.0f;
+    Place(*player, kLit);
+    ASSERT_TRUE(StepUntil([&] { return Detected(); }, 12.0f));
+    // Out of the guard's sight, and then into the locker unseen.
+    Place(*player, kBehind);
+    ASSERT_TRUE(StepUntil([&] { return guard->State() == GuardStates::EnemyFind; }, 3.0f))
+        << "the guard searches where it saw the player last";
+    slot->Put(*player);
+    world.Step(kFrame);
+    ASSERT_EQ(player->Container(), slot);
+    const auto* search = dynamic_cast<const GoalCheck*>(guard->CurrentGoal.get());
+    ASSERT_NE(search, nullptr);
+    EXPECT_LT(engine::Vector3::Distance(search->CheckPoint, kLit), 1.0f);
+    ASSERT_TRUE(StepUntil([&] { return guard->State() == GuardStates::Patrol; }, 12.0f))
+        << "the search gives up when its time is up";
+    EXPECT_EQ(player->Container(), slot) << "the hidden player was not found";
+    EXPECT_NE(dynamic_cast<const GStand*>(guard->CurrentGoal.get()), nullptr)
+        << "a guard without a route goes back to its post";
 }
 
 }  // namespace

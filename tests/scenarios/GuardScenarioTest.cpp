@@ -1,0 +1,95 @@
+// Level_01's guards run the guards' graph in the real program: recorded
+// input files move the player, and the guards' state lines and the run's
+// account tell what they did.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/scenarios/HostRun.h"
+
+namespace scenario {
+namespace {
+
+std::filesystem::path InputFile(const std::string& name) {
+    return std::filesystem::path(STEALTH_TEST_DATA_DIR) / "input" / name;
+}
+
+struct StateChange {
+    std::string guard;
+    std::string state;
+    double time = 0;  // scaled seconds
+    int line = 0;
+};
+
+// Every state change the run logged, in order.
+std::vector<StateChange> StateChanges(const HostRun& run) {
+    static const std::regex pattern(R"(debug: Guard state: (.+) is (\w+) at ([0-9.]+) s)");
+    std::vector<StateChange> changes;
+    for (int i = 0; i < run.LineCount(); ++i) {
+        std::smatch m;
+        if (std::regex_match(run.Line(i), m, pattern)) {
+            changes.push_back({m[1].str(), m[2].str(), std::stod(m[3].str()), i});
+        }
+    }
+    return changes;
+}
+
+// The first change of `guard` to `state` at or after line `from`.
+std::optional<StateChange> FirstChange(const std::vector<StateChange>& changes,
+                                       const std::string& guard, const std::string& state,
+                                       int from = 0) {
+    for (const StateChange& change : changes) {
+        if (change.guard == guard && change.state == state && change.line >= from) {
+            return change;
+        }
+    }
+    return std::nullopt;
+}
+
+HostRun RunLevel(const DataFolder& data, const std::string& input, int frames) {
+    return HostRun(data, {"--scene", "Level_01", "--frames", std::to_string(frames), "--input",
+                          InputFile(input).string()});
+}
+
+TEST(GuardScenario, AGuardHearsAShotChecksItAndWalksItsRouteAgain) {
+    // The player runs west behind the first guard's route, fires once as the
+    // guard walks away north, and runs back east out of its sight.
+    const DataFolder data;
+    const HostRun run = RunLevel(data, "guard_shot_heard.json", 2150);
+    ASSERT_EQ(run.ExitCode(), 0);
+    EXPECT_LT(run.Find("Нет графа в BehaviourTree Guard"), 0);
+    const auto changes = StateChanges(run);
+    const auto check = FirstChange(changes, "Guard", "Check");
+    ASSERT_TRUE(check.has_value()) << "the shot is heard and checked";
+    EXPECT_GT(check->time, 24.0) << "not before the shot";
+    EXPECT_LT(check->time, 26.0) << "at the guard's next tick after it";
+    const auto back = FirstChange(changes, "Guard", "Patrol", check->line);
+    ASSERT_TRUE(back.has_value()) << "the check ends";
+    EXPECT_NEAR(back->time - check->time, 30.0, 1.5) << "after the guard's check duration";
+    EXPECT_FALSE(FirstChange(changes, "Guard", "Attack").has_value()) << "the player stayed unseen";
+    const int arrival = run.FindStarting("debug: Patrol: Guard reached point", back->line);
+    EXPECT_GE(arrival, 0) << "the guard is back on its route";
+    EXPECT_LT(run.Find("The level is lost."), 0);
+}
+
+TEST(GuardScenario, AGuardSeesThePlayerAttacksAndTheLevelIsLost) {
+    // The player runs into the lit corner in front of the second guard's
+    // route and waits there.
+    const DataFolder data;
+    const HostRun run = RunLevel(data, "guard_sees_player.json", 700);
+    ASSERT_EQ(run.ExitCode(), 0);
+    const auto changes = StateChanges(run);
+    const auto attack = FirstChange(changes, "Guard 2", "Attack");
+    ASSERT_TRUE(attack.has_value()) << "the guard detects the player and attacks";
+    const int lost = run.FindEnding("The level is lost.");
+    ASSERT_GE(lost, 0);
+    EXPECT_GT(lost, attack->line) << "the attack comes first";
+}
+
+}  // namespace
+}  // namespace scenario
