@@ -164,7 +164,9 @@ void GuardVoice::PlayVoice(std::string_view phrase, bool important) {
     SoundManager::PlayPhrase(*src, BUNDLE, phrase, true);
     lastPhrase_ = std::string(phrase);
     ++phrasesSaid_;
-    engine::Debug::LogDebugFormat("Voice: {0} says \"{1}\"", GetGameObject().Name(), phrase);
+    // Numbered, so that the log never folds two phrases into one repeated line.
+    engine::Debug::LogDebugFormat("Voice: {0} says \"{1}\" (phrase {2})", GetGameObject().Name(),
+                                  phrase, phrasesSaid_);
 }
 
 void GuardVoice::ShutTheFuckUp() {

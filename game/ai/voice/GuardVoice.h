@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/LiveList.h"
 #include "engine/core/Message.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
-namespace engine {
-class GameObject;
-}
 namespace Ostrel {
 class CharacterController;
 }
@@ -59,7 +57,8 @@ struct DangerPhrase {
 // one silences the guard first (a short fade) and ends its conversation.
 // Nothing is said by a dead character or while a story dialogue runs
 // (StoryDialogue). Each phrase said is logged at debug level as
-// "Voice: <guard> says \"<phrase>\"".
+// "Voice: <guard> says \"<phrase>\" (phrase <n>)", n counting this voice's
+// phrases from 1.
 //
 // Authored type "GuardVoice"; fields "voiceType", "idleDuration",
 // "troubleDuration", "dialogDistance", "checkPeriod" (seconds and metres;
