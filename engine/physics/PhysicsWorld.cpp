@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/core/Debug.h"
@@ -26,6 +27,12 @@ std::vector<std::pair<const World*, PhysicsWorld*>>& Registry() {
 // Moved transforms kept for the next query before every body is checked
 // instead: a few per collider, at least this many.
 constexpr std::size_t kMinMovedBound = 64;
+
+// Walking down from each moved transform looks at every object below it
+// (an animated character's bones among them); checking each body's parents
+// instead costs a few lookups a body. The walk is kept for a handful of moves
+// among many bodies.
+constexpr std::size_t kBodiesPerMovedForWalk = 4;
 
 // How far past the colliders' overall box a cast segment reaches.
 constexpr float kSegmentSlack = 1.0f;
@@ -175,9 +182,32 @@ void PhysicsWorld::Sync() {
     moved_.erase(std::unique(moved_.begin(), moved_.end()), moved_.end());
     std::vector<Ref<Transform>> moved;
     moved.swap(moved_);
+    if (moved.size() * kBodiesPerMovedForWalk >= bodies_.size()) {
+        SyncBodiesBelow(moved);
+        return;
+    }
     for (const Ref<Transform>& ref : moved) {
         if (Transform* transform = ref.Get()) {
             SyncBelow(*transform);
+        }
+    }
+}
+
+void PhysicsWorld::SyncBodiesBelow(const std::vector<Ref<Transform>>& moved) {
+    std::unordered_set<const Transform*> live;
+    live.reserve(moved.size());
+    for (const Ref<Transform>& ref : moved) {
+        if (const Transform* transform = ref.Get()) {
+            live.insert(transform);
+        }
+    }
+    for (const auto& body : bodies_) {
+        for (const Transform* t = &body->GetCollider().GetTransform(); t != nullptr;
+             t = t->Parent()) {
+            if (live.contains(t)) {
+                body->Sync(*collisionWorld_, false);
+                break;
+            }
         }
     }
 }

@@ -93,6 +93,8 @@ private:
 
     void Sync();
     void SyncBelow(Transform& transform);
+    // Syncs every body on or below one of `moved`, in body order.
+    void SyncBodiesBelow(const std::vector<Ref<Transform>>& moved);
 
     // The part of a ray inside the colliders' overall box (grown by `grow`):
     // metres from the origin where it starts, its length, and its ends.

@@ -1,7 +1,11 @@
 // Queries bring only the colliders that changed up to date. A table of changes, applied one
 // after the other to one scene, each followed by probes along a row of slots that must see
 // exactly the colliders standing there: a collider left with a stale broadphase box, or one
-// missed by the bookkeeping of changes, shows as a wrong name at a slot.
+// missed by the bookkeeping of changes, shows as a wrong name at a slot. The table runs alone,
+// among a crowd of colliders far away that stand still, and among a crowd that moves before
+// every change, so that both ways of finding the colliders below moved transforms are
+// exercised: walking down from each moved transform (few moved among many colliders) and
+// checking every collider's parents (many moved).
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,7 +18,13 @@ namespace {
 constexpr int kSlots = 9;  // probes at x = 0, 3, ..., 24
 constexpr float kPitch = 3.0f;
 
-class ColliderUpdates : public PhysicsTest {
+// Colliders far from the probes, and whether they move before each change.
+struct Crowd {
+    int size = 0;
+    bool moving = false;
+};
+
+class ColliderUpdates : public PhysicsTest, public ::testing::WithParamInterface<Crowd> {
 public:
     // For the table's changes.
     using PhysicsTest::MakeBox;
@@ -32,6 +42,21 @@ public:
         e.GetTransform().SetParent(parent, false);
         e.AddComponent<BoxCollider>().SetSize({1, 1, 1});
         child = &e.GetTransform();
+        for (int i = 0; i < GetParam().size; ++i) {
+            far.push_back(&MakeBox("Far " + std::to_string(i), FarSlot(i, 0), {1, 1, 1}));
+        }
+    }
+
+    static Vector3 FarSlot(int i, int round) {
+        return {kPitch * static_cast<float>(i), 0, 100.0f + static_cast<float>(round % 2)};
+    }
+
+    void MoveTheCrowd(int round) {
+        if (GetParam().moving) {
+            for (std::size_t i = 0; i < far.size(); ++i) {
+                far[i]->GetTransform().SetPosition(FarSlot(static_cast<int>(i), round));
+            }
+        }
     }
 
     static Vector3 Slot(int i) { return {kPitch * static_cast<float>(i), 0, 0}; }
@@ -56,6 +81,7 @@ public:
     BoxCollider* d = nullptr;
     Transform* parent = nullptr;
     Transform* child = nullptr;
+    std::vector<BoxCollider*> far;
 };
 
 struct Change {
@@ -64,7 +90,7 @@ struct Change {
     const char* seen;
 };
 
-TEST_F(ColliderUpdates, EveryQueryAfterAChangeSeesExactlyTheCollidersThere) {
+TEST_P(ColliderUpdates, EveryQueryAfterAChangeSeesExactlyTheCollidersThere) {
     using F = ColliderUpdates;
     const std::vector<Change> changes = {
         {"nothing yet", [](F&) {}, "A@0 B@1 C@2 D@3 E@4"},
@@ -137,11 +163,21 @@ TEST_F(ColliderUpdates, EveryQueryAfterAChangeSeesExactlyTheCollidersThere) {
          },
          "C@1 D@1 E@1 B@6"},
     };
+    int round = 0;
     for (const Change& change : changes) {
+        MoveTheCrowd(++round);
         change.apply(*this);
         EXPECT_EQ(Seen(), change.seen) << change.what;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(AloneAndInACrowd, ColliderUpdates,
+                         ::testing::Values(Crowd{0, false}, Crowd{40, false}, Crowd{40, true}),
+                         [](const ::testing::TestParamInfo<Crowd>& info) {
+                             return info.param.size == 0 ? std::string("Alone")
+                                    : info.param.moving  ? std::string("AmongAMovingCrowd")
+                                                         : std::string("AmongAStillCrowd");
+                         });
 
 }  // namespace
 }  // namespace engine::test
