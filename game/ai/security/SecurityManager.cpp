@@ -1,6 +1,7 @@
 #include "game/ai/security/SecurityManager.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Clock.h"
@@ -61,6 +62,14 @@ const bool kSeamsFilled = [] {
     Ostrel::AI::Sensor::VisionSensor::IsRedAlert.Fill(&SecurityManager::InRedAlert);
     return true;
 }();
+
+// A debug line for the run's account.
+void TraceRedAlert(const char* what, float level) {
+    char line[96];
+    std::snprintf(line, sizeof line, "Security: red alert %s at level %.3f, %.2f s", what,
+                  static_cast<double>(level), static_cast<double>(engine::Time::CurrentTime()));
+    engine::Debug::LogDebug(line);
+}
 
 }  // namespace
 
@@ -135,11 +144,17 @@ void SecurityManager::Step(float dt) {
         AlertLevel = pending;
     }
     GlobalEvents* hub = GlobalEvents::Instance();
-    if (AlertLevel > AlertTreshhold && !isRedAlert_ && hub != nullptr) {
-        hub->OnAlertLevelTriggered.Invoke(AlertLevel);
+    if (AlertLevel > AlertTreshhold && !isRedAlert_) {
+        TraceRedAlert("on", AlertLevel);
+        if (hub != nullptr) {
+            hub->OnAlertLevelTriggered.Invoke(AlertLevel);
+        }
     }
-    if (AlertLevel < AlertTreshhold && isRedAlert_ && hub != nullptr) {
-        hub->OnAlertLevelSwitchedOff.Invoke(AlertLevel);
+    if (AlertLevel < AlertTreshhold && isRedAlert_) {
+        TraceRedAlert("off", AlertLevel);
+        if (hub != nullptr) {
+            hub->OnAlertLevelSwitchedOff.Invoke(AlertLevel);
+        }
     }
     isRedAlert_ = AlertLevel > AlertTreshhold;
     Commander::Update();

@@ -7,9 +7,11 @@
 #include "game/ai/commands/Commander.h"
 #include "game/ai/security/AlertConfig.h"
 #include "game/framework/core/AIAgent.h"
+#include "game/framework/core/Seam.h"
 #include "game/framework/core/SingletonBehaviour.h"
 
 class AIGuardController;
+class ThrowProjectile;
 
 // The level-wide alert. Security events push the pending level
 // (PreAlertLevel, 0..1) up; it drains by Outflow per scaled second (times
@@ -75,6 +77,11 @@ public:
     static void OnGuardDetectCorpse() {}
     static void OnGuardUnstunned(AIGuardController*) {}
 
+    // The landing-effect object of a thrown projectile (its Eff); filled by
+    // the throwables. Unfilled or none: a thrown bottle sends no guard.
+    static constinit inline Seam<engine::GameObject*(ThrowProjectile*)> LandingEffectOf{
+        "SecurityManager::LandingEffectOf", "a thrown bottle sends no guard to check"};
+
     // The exact type of the surveillance cameras' controller; none: no
     // source counts as a camera.
     static void SetCameraType(std::optional<std::type_index> type) { CameraType() = type; }
@@ -108,6 +115,7 @@ public:
     void HandleCameraFirstDetectPlayer(engine::GameObject* camera, engine::GameObject* player);
     void HandleGuardStateCheckPoint(AIAgent* source, engine::GameObject* target);
     void HandleGuardMurderDetect(AIAgent* source, engine::GameObject* target);
+    void HandleBootleDamage(AIAgent* source, ThrowProjectile* projectile);
 
 private:
     enum class SourceKind { Guard, Camera, Other };

@@ -1,11 +1,14 @@
 // The security manager's handlers of the events hub.
 
+#include <cstdio>
 #include <string>
 #include <typeinfo>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Debug.h"
 #include "game/ai/controllers/AIGuardController.h"
 #include "game/ai/security/SecurityManager.h"
+#include "game/ai/security/VoiceCueLink.h"
 #include "game/characters/camera/PlayerGhostManager.h"
 #include "game/framework/app/MissionsLink.h"
 #include "game/framework/core/GlobalEvents.h"
@@ -18,6 +21,23 @@ namespace {
 
 bool TagHasPlayer(const engine::GameObject* object) {
     return object != nullptr && object->Tag().find("Player") != std::string::npos;
+}
+
+std::string NameOf(const engine::GameObject* object) {
+    return object != nullptr ? "'" + object->Name() + "'" : std::string("nothing");
+}
+
+// A debug line for the run's account: who heard what, how far it went and
+// where the pending level stands now.
+void TraceHearing(const engine::GameObject* guard, const engine::GameObject* noise, bool triggered,
+                  float level, float pending) {
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "level %.3f; pending alert %.3f at %.2f s",
+                  static_cast<double>(level), static_cast<double>(pending),
+                  static_cast<double>(engine::Time::CurrentTime()));
+    engine::Debug::LogDebug("Security: " + NameOf(guard) + " heard " + NameOf(noise) +
+                            (triggered ? " over its threshold, " : " below its threshold, ") +
+                            numbers);
 }
 
 }  // namespace
@@ -50,17 +70,19 @@ void SecurityManager::Log(const char* text, AIAgent* source) const {
     engine::Debug::Log(std::string(text) + (object != nullptr ? object->Name() : "none"));
 }
 
-void SecurityManager::HandleSonicSensorUp(AIAgent* source, engine::GameObject*, float level) {
+void SecurityManager::HandleSonicSensorUp(AIAgent* source, engine::GameObject* noise, float level) {
     if (KindOf(source) == SourceKind::Guard) {
         SetAlertLevelUp(SonicSensorUp.Alert * level, 1.0f);
+        TraceHearing(ObjectOf(source), noise, false, level, PreAlertLevel);
         Log("OnSonicSensorUp=", source);
     }
 }
 
-void SecurityManager::HandleSonicSensorTriggered(AIAgent* source, engine::GameObject*,
+void SecurityManager::HandleSonicSensorTriggered(AIAgent* source, engine::GameObject* noise,
                                                  float level) {
     if (KindOf(source) == SourceKind::Guard) {
         SetAlertLevelUp(SonicSensorTriggered.Alert * level, 1.0f);
+        TraceHearing(ObjectOf(source), noise, true, level, PreAlertLevel);
         Log("OnSonicSensorTriggered = ", source);
     }
 }
@@ -84,6 +106,9 @@ void SecurityManager::HandleRedZoneDetect(AIAgent* source, engine::GameObject*, 
     SetAlertLevelUp(kind == SourceKind::Guard ? VisionSensorNPCRedZoneDetect.Alert
                                               : VisionSensorCameraRedZoneDetect.Alert,
                     dt);
+    if (kind == SourceKind::Guard) {
+        VoiceCueLink::OnGuardDetectPlayer.Call(source);
+    }
     Log("OnVisionSensorRedZone = ", source);
 }
 
@@ -173,6 +198,17 @@ void SecurityManager::HandleGuardMurderDetect(AIAgent*, engine::GameObject*) {
     SetAlertLevelUp(1.0f, 1.0f);
 }
 
+void SecurityManager::HandleBootleDamage(AIAgent*, ThrowProjectile* projectile) {
+    engine::GameObject* effect = LandingEffectOf.Call(projectile);
+    if (effect == nullptr) {
+        engine::Debug::LogWarning("security manager '" + GetGameObject().Name() +
+                                  "': a thrown bottle landed without a landing effect object; "
+                                  "no guard checks it");
+        return;
+    }
+    Commander::NearGuardCheckCommand(effect, isRedAlert_);
+}
+
 void SecurityManager::Subscribe(bool add) {
     GlobalEvents* hub = GlobalEvents::Instance();
     if (hub == nullptr || subscribed_ == add) {
@@ -205,4 +241,5 @@ void SecurityManager::Subscribe(bool add) {
     on(hub->OnCameraFirstDetectPlayer, &SecurityManager::HandleCameraFirstDetectPlayer);
     on(hub->OnGuardStateCheckPoint, &SecurityManager::HandleGuardStateCheckPoint);
     on(hub->OnGuardMurderDetect, &SecurityManager::HandleGuardMurderDetect);
+    on(hub->OnBootleDamage, &SecurityManager::HandleBootleDamage);
 }

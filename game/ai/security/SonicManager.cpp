@@ -6,8 +6,12 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/scene/Instantiate.h"
+#include "game/ai/security/NoiseViz.h"
 #include "game/ai/sensors/SonicSensor.h"
 #include "game/characters/character/CharacterController.h"
+#include "game/world/environment/doors/DoorNoise.h"
+#include "game/world/visibility/VisibleObject.h"
 
 namespace {
 
@@ -29,9 +33,17 @@ const bool kRegistered = [] {
         .Field("SonicEvent", &SonicConfig::Event)
         .Field("UsesAI", &SonicConfig::UsesAI)
         .Field("IsTrack", &SonicConfig::IsTrack);
-    engine::RegisterType<SonicManager>("SonicManager").Field("Config", &SonicManager::Config);
+    engine::RegisterType<SonicManager>("SonicManager")
+        .Field("Config", &SonicManager::Config)
+        .Field("TrackPrefab", &SonicManager::TrackPrefab);
     return true;
 }();
+
+void EmitDoorNoise(engine::GameObject& door, bool isAI) {
+    SonicManager::EmitNoise(door, isAI ? SonicEvent::GuardDoorNoise : SonicEvent::DoorNoise);
+}
+
+const bool kDoorsFilled = DoorNoise::Emit.Fill(&EmitDoorNoise);
 
 engine::GameObject& NoisePoint(engine::GameObject& source) {
     engine::Transform& transform = source.GetTransform();
@@ -79,16 +91,29 @@ void SonicManager::Emit(engine::GameObject& source, SonicEvent kind) const {
         return;
     }
     const SonicConfig& config = Config[index];
-    if (!config.UsesAI) {
-        return;
+    if (config.UsesAI) {
+        Hear(source, config);
     }
+    if (config.IsTrack) {
+        MakeTrack(source);
+    }
+}
+
+void SonicManager::Hear(engine::GameObject& source, const SonicConfig& config) const {
     engine::GameObject& point = NoisePoint(source);
     const engine::Vector3 sourceAt = source.GetTransform().Position();
     const engine::Vector3 pointAt = point.GetTransform().Position();
-    // A copy: a listener's reaction may create or destroy characters.
-    const std::vector<Ostrel::CharacterController*> listeners =
-        Ostrel::CharacterController::Instances();
-    for (Ostrel::CharacterController* character : listeners) {
+    // Held by Ref: a listener's reaction may destroy the source or a listener.
+    const engine::Ref<engine::GameObject> pointRef(point);
+    std::vector<engine::Ref<Ostrel::CharacterController>> listeners;
+    for (Ostrel::CharacterController* character : Ostrel::CharacterController::Instances()) {
+        listeners.emplace_back(*character);
+    }
+    for (const engine::Ref<Ostrel::CharacterController>& ref : listeners) {
+        Ostrel::CharacterController* character = ref.Get();
+        if (character == nullptr || !pointRef.IsAlive()) {
+            continue;
+        }
         const engine::Vector3 at = character->GetGameObject().GetTransform().Position();
         if (engine::Vector3::Distance(at, sourceAt) >= config.Distance) {
             continue;
@@ -105,6 +130,93 @@ void SonicManager::Emit(engine::GameObject& source, SonicEvent kind) const {
         const auto* movement = character->GetMovementController();
         const float w =
             movement != nullptr ? movement->NavigateDistance(hit.position, kWalkTolerance) : -1.0f;
-        sensor->OnNoise(&point, VolumeAt(config, d, w));
+        sensor->OnNoise(pointRef.Get(), VolumeAt(config, d, w));
+    }
+}
+
+std::vector<engine::Ref<engine::GameObject>>& SonicManager::TrackPool() {
+    static std::vector<engine::Ref<engine::GameObject>> pool;
+    return pool;
+}
+
+const std::vector<SonicConfig>& SonicManager::SourceConfig() {
+    static const std::vector<SonicConfig> none;
+    const SonicManager* manager = Instance();
+    return manager != nullptr ? manager->Config : none;
+}
+
+void SonicManager::MakeTrack(engine::GameObject& source) {
+    const auto* visible = source.GetComponentInParent<VisibleObject>();
+    if (visible != nullptr && visible->Visible()) {
+        return;  // rings only mark noises the player cannot see
+    }
+    SonicManager* manager = Instance();
+    if (manager == nullptr) {
+        engine::Debug::LogWarning("SonicManager: the level has none; no noise ring for '" +
+                                  source.Name() + "'");
+        return;
+    }
+    const auto* character = source.GetComponentInParent<Ostrel::CharacterController>();
+    const engine::Quaternion rotation = character != nullptr ? character->GetTransform().Rotation()
+                                                             : source.GetTransform().Rotation();
+    const engine::Vector3 at = source.GetTransform().Position();
+    engine::GameObject* ring = manager->TakeRing(at, rotation);
+    if (ring == nullptr) {
+        return;
+    }
+    engine::Transform& transform = ring->GetTransform();
+    transform.SetPositionAndRotation(at, rotation);
+    transform.Rotate({90.0f, 0.0f, 0.0f}, engine::Transform::Space::Self);
+    transform.SetLocalScale(engine::Vector3::Zero());
+    ring->SetActive(true);
+}
+
+engine::GameObject* SonicManager::TakeRing(const engine::Vector3& at,
+                                           const engine::Quaternion& rotation) {
+    std::vector<engine::Ref<engine::GameObject>>& pool = TrackPool();
+    while (!pool.empty()) {
+        engine::GameObject* ring = pool.back().Get();
+        pool.pop_back();
+        if (ring == nullptr) {
+            continue;  // destroyed with its scene
+        }
+        if (auto* viz = ring->GetComponent<NoiseViz>()) {
+            viz->ResetStep();
+            viz->Dt = 0.0f;
+        }
+        return ring;
+    }
+    if (!TrackPrefab) {
+        if (!warnedTemplate_) {
+            warnedTemplate_ = true;
+            engine::Debug::LogWarning("SonicManager '" + GetGameObject().Name() +
+                                      "': no TrackPrefab; noises show no ring");
+        }
+        return nullptr;
+    }
+    return &engine::Instantiate(*TrackPrefab, at, rotation);
+}
+
+void SonicManager::DestroyTrack(engine::GameObject& ring) {
+    ring.SetActive(false);
+    std::vector<engine::Ref<engine::GameObject>>& pool = TrackPool();
+    const engine::Ref<engine::GameObject> ref(ring);
+    for (const engine::Ref<engine::GameObject>& kept : pool) {
+        if (kept == ref) {
+            return;  // already waiting: a ring is handed out once
+        }
+    }
+    pool.push_back(ref);
+}
+
+void SonicManager::EmitNoise(engine::GameObject& source, StepNoise kind) {
+    Emit(source, static_cast<SonicEvent>(static_cast<int>(kind)));
+}
+
+void SonicManager::Awake() {
+    SingletonBehaviour<SonicManager>::Awake();
+    TrackPool().clear();
+    if (Instance() == this) {
+        (void)INoiseEmitter::Link.Fill(*this);
     }
 }

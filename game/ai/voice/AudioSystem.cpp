@@ -10,6 +10,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/ai/controllers/AIGuardController.h"
 #include "game/ai/security/SecurityManager.h"
+#include "game/ai/security/VoiceCueLink.h"
 #include "game/characters/character/CharacterController.h"
 #include "game/framework/audio/SoundManager.h"
 #include "game/framework/core/GlobalEvents.h"
@@ -18,6 +19,12 @@ namespace {
 
 using Ostrel::Events::GlobalEvents;
 
+// The security manager gives a guard's red-zone sight by call.
+const bool kFilled = [] {
+    VoiceCueLink::OnGuardDetectPlayer.Fill(&AudioSystem::OnGuardDetectPlayer);
+    return true;
+}();
+
 // The hub the handlers are on and their subscriptions there.
 struct HubSubscription {
     engine::Ref<GlobalEvents> hub;
@@ -25,7 +32,6 @@ struct HubSubscription {
     engine::EventSubscription enemyFind = 0;
     engine::EventSubscription firstCorpse = 0;
     engine::EventSubscription checkPoint = 0;
-    engine::EventSubscription redZone = 0;
 };
 
 HubSubscription& Current() {
@@ -48,10 +54,6 @@ void SubscribeCurrentHub() {
     if (GlobalEvents* hub = GlobalEvents::Instance()) {
         AudioSystem::Subscribe(*hub);
     }
-}
-
-bool IsGuard(const AIAgent* agent) {
-    return agent != nullptr && typeid(*agent) == typeid(AIGuardController);
 }
 
 bool IsCamera(const AIAgent* agent) {
@@ -91,12 +93,6 @@ void AudioSystem::Subscribe(GlobalEvents& hub) {
     current.firstCorpse = hub.OnVisionSensorRedZoneFirstCorpseDetect.Add(
         hub, &AudioSystem::OnVisionSensorDetectCorpse);
     current.checkPoint = hub.OnGuardStateCheckPoint.Add(hub, &AudioSystem::OnGuardHeardNoise);
-    current.redZone =
-        hub.OnVisionSensorRedZoneDetect.Add(hub, [](AIAgent* agent, engine::GameObject*, float) {
-            if (IsGuard(agent)) {
-                OnGuardDetectPlayer(agent);
-            }
-        });
     wasDetectedByGuard_ = false;
     wasHeardByGuard_ = false;
     engine::Debug::LogDebugFormat("Voice: the cues listen to the events hub of '{0}'",
@@ -112,7 +108,6 @@ void AudioSystem::Unsubscribe() {
         hub->OnGuardStateEnemyFind.Remove(current.enemyFind);
         hub->OnVisionSensorRedZoneFirstCorpseDetect.Remove(current.firstCorpse);
         hub->OnGuardStateCheckPoint.Remove(current.checkPoint);
-        hub->OnVisionSensorRedZoneDetect.Remove(current.redZone);
     }
     current = {};
 }

@@ -53,8 +53,9 @@ public:
     // The hub the handlers are on; null once it is destroyed.
     [[nodiscard]] static Ostrel::Events::GlobalEvents* SubscribedHub();
 
-    // A guard's sight detected the player (every red-zone sight event of a
-    // guard): the first one sends "OnSawEvent".
+    // A guard's sight detected the player: the security manager calls it
+    // for every red-zone sight event of a guard (through VoiceCueLink, which
+    // this class fills). The first one sends "OnSawEvent".
     static void OnGuardDetectPlayer(AIAgent* agent);
 
     // ---- the hub's handlers ----

@@ -8,11 +8,15 @@
 #include "engine/scene/SceneManager.h"
 #include "game/ai/controllers/AIGuardController.h"
 #include "game/ai/security/AlertThemes.h"
+#include "game/ai/security/NoiseViz.h"
 #include "game/ai/security/SecurityManager.h"
 #include "game/ai/security/SonicManager.h"
 #include "game/ai/sensors/SonicSensor.h"
 #include "game/characters/character/CharacterController.h"
 #include "game/framework/app/ApplicationManager.h"
+#include "game/framework/audio/SoundManager.h"
+#include "game/framework/audio/SoundPlayer.h"
+#include "game/ui/hud/AlertMeter.h"
 #include "game/weapons/firearms/GunNoise.h"
 #include "tests/game/ContentLevelFixture.h"
 
@@ -63,6 +67,60 @@ TEST_F(SecurityLevel, AShotNearTheLevelsGuardIsHeardAndRaisesTheAlert) {
     EXPECT_FALSE(SecurityManager::SavingIsAllowed());
     EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "SonicManager"));
     EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "security manager"));
+}
+
+TEST_F(SecurityLevel, TheAlertMusicTheMeterAndTheNoiseRingsShowTheLevelsAlert) {
+    SoundManager::ResetForTests();  // an earlier world destroyed its manager
+    engine::LogCapture log;
+    auto& scenes = engine::SceneManager::Of(world);
+    ASSERT_TRUE(scenes.LoadBuildList(STEALTH_CONTENT_DIR));
+    ASSERT_NE(scenes.LoadScene("Level_01"), nullptr);
+    ApplicationManager::FinishLoadScene = true;
+    world.Step(kFrame);
+    SecurityManager* security = SecurityManager::Instance();
+    ASSERT_NE(security, nullptr);
+    const auto* meter = world.FindObjectOfType<AlertMeter>();
+    ASSERT_NE(meter, nullptr);
+    EXPECT_FALSE(meter->Shown());
+    SoundManager* sound = SoundManager::Instance();
+    ASSERT_NE(sound, nullptr);
+
+    SecurityManager::SetAlertLevelUp(1.0f, 1.0f);
+    for (int i = 0; i < 30 && !security->IsRedAlert(); ++i) {
+        world.Step(kFrame);
+    }
+    ASSERT_TRUE(security->IsRedAlert());
+    world.Step(kFrame);
+    EXPECT_TRUE(meter->Shown());
+    ASSERT_NE(sound->AlertPlayer(), nullptr);
+    EXPECT_TRUE(sound->AlertPlayer()->isPlaying());
+    ASSERT_TRUE(sound->AlertPlayer()->ClipConfig().has_value());
+    EXPECT_EQ(sound->AlertPlayer()->ClipConfig()->Name, "Theme_alert");
+
+    SecurityManager::ResetAlertLevel();
+    world.Step(kFrame);
+    world.Step(kFrame);
+    EXPECT_FALSE(security->IsRedAlert());
+    EXPECT_FALSE(meter->Shown());
+    EXPECT_TRUE(sound->AlertPlayer()->HasPendingFadeOut() || !sound->AlertPlayer()->isPlaying())
+        << "the alert music stops below the themes' point";
+
+    // A bait's noise where the player cannot see it leaves a ring on the floor.
+    Ostrel::CharacterController* player = Ostrel::CharacterController::LocalPlayer();
+    ASSERT_NE(player, nullptr);
+    engine::GameObject& bait = world.CreateGameObject("Unseen noise");
+    bait.GetTransform().SetPosition(player->GetTransform().Position() + engine::Vector3{1, 0, 1});
+    SonicManager::EmitNoise(bait, SonicEvent::BaltNoise);
+    const auto* ring = world.FindObjectOfType<NoiseViz>();
+    ASSERT_NE(ring, nullptr);
+    for (int i = 0; i < 10; ++i) {
+        world.Step(kFrame);
+    }
+    EXPECT_GT(ring->GetTransform().LocalScale().x, 0.0f) << "it grows in the main camera's view";
+    EXPECT_NEAR(ring->GetTransform().Position().y, NoiseViz::kFloorHeight, 1e-4f);
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "AlertMeter"));
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "NoiseViz"));
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "TrackPrefab"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "game/ai/security/SecurityManager.h"
 
 #include "game/ai/security/AlertThemes.h"
+#include "game/ai/security/VoiceCueLink.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include "engine/core/LogCapture.h"
 #include "game/ai/sensors/VisionSensor.h"
+#include "game/characters/camera/PlayerGhost.h"
 #include "game/framework/app/MissionsLink.h"
 #include "game/missions/quests/QuestConditions.h"
 #include "game/world/visibility/VisibleObject.h"
@@ -31,6 +33,14 @@ std::vector<std::string>& Notifications() {
 }
 void RecordNotification(MissionsLink::NotificationType, const std::string& text, float) {
     Notifications().push_back(text);
+}
+
+std::vector<AIAgent*>& Cues() {
+    static std::vector<AIAgent*> cued;
+    return cued;
+}
+void RecordCue(AIAgent* source) {
+    Cues().push_back(source);
 }
 
 class Security : public AIFixture {
@@ -201,37 +211,53 @@ TEST_F(Security, OnlyAnExactGuardOrCameraSourceRaisesTheLevel) {
     manager->VisionSensorNPCRedZoneCorpseDetect.Alert = 0.1f;
     manager->VisionSensorCameraRedZoneCorpseDetect.Alert = 0.4f;
     manager->SonicSensorUp.Alert = 0.5f;
+    manager->VisionSensorNPCRedZoneDetect.Alert = 0.6f;
+    manager->VisionSensorCameraRedZoneDetect.Alert = 0.7f;
+    const decltype(VoiceCueLink::OnGuardDetectPlayer)::Scoped voice(
+        VoiceCueLink::OnGuardDetectPlayer, &RecordCue);
     struct Case {
         const char* name;
         AIAgent* source;
-        int event;  // 0: blue-zone sight, 1: red-zone body, 2: hearing below the trigger
+        int event;  // 0: blue-zone sight, 1: red-zone body, 2: hearing below the trigger,
+                    // 3: red-zone sight
         float rise;
         std::size_t checks;
+        bool cue;  // the voice cue of a guard detecting the player
     };
     const std::vector<Case> cases = {
-        {"a guard sees the player", &guard, 0, 0.2f * 0.5f, 0},
-        {"a camera sees the player", &camera, 0, 0.3f * 0.5f, 0},
-        {"a drone sees the player", &drone, 0, 0.0f, 0},
-        {"no source", nullptr, 0, 0.0f, 0},
-        {"a guard detects a body", &guard, 1, 0.1f * 0.5f, 0},
-        {"a camera detects a body and sends a guard", &camera, 1, 0.4f * 0.5f, 1},
-        {"a drone detects a body", &drone, 1, 0.0f, 0},
-        {"a guard hears a noise", &guard, 2, 0.5f * 0.5f, 0},
-        {"a camera hears nothing", &camera, 2, 0.0f, 0},
+        {"a guard sees the player", &guard, 0, 0.2f * 0.5f, 0, false},
+        {"a camera sees the player", &camera, 0, 0.3f * 0.5f, 0, false},
+        {"a drone sees the player", &drone, 0, 0.0f, 0, false},
+        {"no source", nullptr, 0, 0.0f, 0, false},
+        {"a guard detects a body", &guard, 1, 0.1f * 0.5f, 0, false},
+        {"a camera detects a body and sends a guard", &camera, 1, 0.4f * 0.5f, 1, false},
+        {"a drone detects a body", &drone, 1, 0.0f, 0, false},
+        {"a guard hears a noise", &guard, 2, 0.5f * 0.5f, 0, false},
+        {"a camera hears nothing", &camera, 2, 0.0f, 0, false},
+        {"a guard detects the player and speaks", &guard, 3, 0.6f * 0.5f, 0, true},
+        {"a camera detects the player silently", &camera, 3, 0.7f * 0.5f, 0, false},
+        {"a drone detects the player", &drone, 3, 0.0f, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         manager->PreAlertLevel = 0.0f;
         Commander();
+        Cues().clear();
         if (c.event == 0) {
             hub->OnVisionSensorBlueZoneDetect.Invoke(c.source, nullptr, 0.5f);
         } else if (c.event == 1) {
             hub->OnVisionSensorRedZoneCorpseDetect.Invoke(c.source, nullptr, 0.5f);
-        } else {
+        } else if (c.event == 2) {
             hub->OnSonicSensorUp.Invoke(c.source, nullptr, 0.5f);
+        } else {
+            hub->OnVisionSensorRedZoneDetect.Invoke(c.source, nullptr, 0.5f);
         }
         EXPECT_NEAR(manager->PreAlertLevel, c.rise, 1e-6f);
         EXPECT_EQ(Commander::Commands().size(), c.checks);
+        ASSERT_EQ(Cues().size(), c.cue ? 1u : 0u);
+        if (c.cue) {
+            EXPECT_EQ(Cues().front(), c.source);
+        }
         guard.SetSocketCheckTargetCommand({});
         Commander::Update();
         EXPECT_EQ(guard.SocketCheckTargetCommand().Get() == &camera.GetGameObject(), c.checks == 1);
@@ -324,6 +350,85 @@ TEST_F(Security, ATripwireSendsTheNearestGuardAndTouchRaisesTheLevelWhateverTheS
     ASSERT_EQ(Commander::Commands().size(), 1u);
     Commander::Update();
     EXPECT_EQ(guard.SocketCheckTargetCommand().Get(), &laser.GetGameObject());
+}
+
+TEST_F(Security, TheEventsThatTellWhereThePlayerIsShowItsGhost) {
+    WallAndRoom();
+    CharacterController& player = MakePlayer({2, 0, 2});
+    player.GetGameObject().SetTag("Player");
+    AIGuardController& guard = MakeGuard({{9, 0, 2}, "Guard"});
+    auto& laser = Make("Laser").AddComponent<TestDrone>();
+    engine::GameObject& camera = Make("Camera");
+    engine::GameObject& crate = Make("Crate");
+    Frames(2);
+    struct Case {
+        const char* name;
+        int event;  // 0 tripwire, 1 enemy find, 2 camera's first sight, 3 check point
+        engine::GameObject* target;
+        bool ghost;
+    };
+    const std::vector<Case> cases = {
+        {"a tripwire is crossed", 0, nullptr, true},
+        {"a guard lost the player", 1, &player.GetGameObject(), true},
+        {"a guard lost someone unknown", 1, nullptr, true},
+        {"a guard lost a crate", 1, &crate, false},
+        {"a camera sees the player first", 2, &player.GetGameObject(), true},
+        {"a guard checks the player's place", 3, &player.GetGameObject(), true},
+        {"a guard checks a crate", 3, &crate, false},
+        {"a guard checks nothing", 3, nullptr, false},
+    };
+    float x = 2.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 1.0f;  // beyond the distance at which a living ghost absorbs a report
+        player.GetTransform().SetPosition({x, 0, 2});
+        const std::size_t before = PlayerGhost::Instances().size();
+        if (c.event == 0) {
+            hub->OnLaserSensorTriggered.Invoke(&laser, &player.GetGameObject());
+        } else if (c.event == 1) {
+            hub->OnGuardStateEnemyFind.Invoke(&guard, c.target);
+        } else if (c.event == 2) {
+            hub->OnCameraFirstDetectPlayer.Invoke(&camera, c.target);
+        } else {
+            hub->OnGuardStateCheckPoint.Invoke(&guard, c.target);
+        }
+        EXPECT_EQ(PlayerGhost::Instances().size(), before + (c.ghost ? 1u : 0u));
+    }
+}
+
+TEST_F(Security, ALandedBottleSendsTheNearestGuardToItsLandingEffect) {
+    WallAndRoom();
+    MakeUpdater();
+    AIGuardController& guard = MakeGuard({{9, 0, 2}, "Guard"});
+    static engine::GameObject* landing = nullptr;
+    landing = &Make("Landing");
+    landing->GetTransform().SetPosition({7, 0, 2});
+    Frames(2);
+    Commander();
+    {
+        engine::LogCapture capture;
+        hub->OnBootleDamage.Invoke(nullptr, nullptr);
+        EXPECT_TRUE(Commander::Commands().empty()) << "no landing effect known";
+        EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "bottle"));
+    }
+    const decltype(SecurityManager::LandingEffectOf)::Scoped effect(
+        SecurityManager::LandingEffectOf, [](ThrowProjectile*) { return landing; });
+    hub->OnBootleDamage.Invoke(nullptr, nullptr);
+    ASSERT_EQ(Commander::Commands().size(), 1u);
+    Commander::Update();
+    EXPECT_EQ(guard.SocketCheckTargetCommand().Get(), landing);
+    landing = nullptr;
+}
+
+TEST_F(Security, EachBaitTouchRaisesTheAlertByItsEntryAndSaysSo) {
+    manager->EnableOutflow = false;
+    manager->GuardDetectBaitAlert.Alert = 0.1f;
+    engine::LogCapture capture;
+    SecurityManager::OnGuardDetectBait();
+    SecurityManager::OnGuardDetectBait();
+    EXPECT_NEAR(manager->PreAlertLevel, 0.2f, 1e-6f);
+    EXPECT_TRUE(
+        capture.Contains(engine::LogLevel::Info, "security manager GuardDetectCorpseAlert"));
 }
 
 }  // namespace

@@ -163,17 +163,23 @@ TEST_F(VoiceCues, TheCuesListenToEachLevelsHubAndLeaveTheOneBefore) {
     Frames(1);
     EXPECT_EQ(TakeSaid(), (std::vector<Said>{{"One", "saw"}}));
 
-    // The first level's hub goes with its level; the next level brings its own.
+    // The first level's hub and security manager go with the level; the next
+    // level brings its own.
     world.Destroy(&hub->GetGameObject());
+    world.Destroy(&security->GetGameObject());
     Frames(1);
     const nlohmann::json level = {
         {"version", 1},
         {"objects",
          {{{"id", 1},
            {"name", "Events"},
-           {"components", {{{"id", 2}, {"type", "Ostrel.Events.GlobalEvents"}}}}}}}};
+           {"components", {{{"id", 2}, {"type", "Ostrel.Events.GlobalEvents"}}}}},
+          {{"id", 3},
+           {"name", "Security"},
+           {"components", {{{"id", 4}, {"type", "SecurityManager"}}}}}}}};
     engine::SceneManager::Of(world).LoadSceneFromJson(level, "Level_02", "Level_02.json",
                                                       engine::LoadSceneMode::Additive);
+    Frames(1);  // the security manager subscribes when it starts
     GlobalEvents* next = GlobalEvents::Instance();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(AudioSystem::SubscribedHub(), next);

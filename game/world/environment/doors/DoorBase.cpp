@@ -8,6 +8,7 @@
 #include "game/world/environment/ISelectionMarker.h"
 #include "game/world/environment/IWearable.h"
 #include "game/world/environment/TerminalItem.h"
+#include "game/world/environment/doors/DoorNoise.h"
 
 namespace Ostrel::Environment::Doors {
 
@@ -59,8 +60,9 @@ void DoorBase::SetOpen(bool open, bool immediate, bool isAI) {
     }
 }
 
-// Guards' noise on opening and closing comes with the AI's hearing.
 void DoorBase::ApplyState(bool open, bool immediate, bool isAI) {
+    // A restore re-applies the state it found: only a real change is heard.
+    const bool moved = open != Open;
     Open = open;
     const int source = GetGameObject().GetInstanceID();
     const engine::Vector3 here = GetTransform().Position();
@@ -74,6 +76,9 @@ void DoorBase::ApplyState(bool open, bool immediate, bool isAI) {
     }
     setState(open, immediate, isAI);
     ApplyObstacle();
+    if (moved) {
+        DoorNoise::Emit.Call(GetGameObject(), isAI);
+    }
     if (ISelectionMarker* marker = MySelection()) {
         marker->SetHasInteractionTime(false);
     }
