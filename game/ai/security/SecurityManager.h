@@ -9,6 +9,7 @@
 #include "game/framework/core/AIAgent.h"
 #include "game/framework/core/Seam.h"
 #include "game/framework/core/SingletonBehaviour.h"
+#include "game/framework/save/ISaved.h"
 
 class AIGuardController;
 class ThrowProjectile;
@@ -26,13 +27,15 @@ class ThrowProjectile;
 // a guard is exactly AIGuardController, a camera exactly the type given to
 // SetCameraType; anything else (tripwires, drones, subclasses) is ignored
 // by the handlers that need a guard or a camera. One per level scene; main
-// thread only.
+// thread only. It takes part in checkpoints with no saved member: a restore
+// starts the alert from 0.
 //
 // Authored type "SecurityManager"; fields "AlertTreshhold", "AlertDamping",
 // "EnableOutflow", "Outflow", "OutflowOfTheHideMultiplier", "DebugEvents",
 // "MaxAttackingGuards" and the 25 AlertConfig entries by their names
 // (records of one field, "Alert").
-class SecurityManager final : public SingletonBehaviour<SecurityManager> {
+class SecurityManager final : public SingletonBehaviour<SecurityManager>,
+                              public Ostrel::GameSave::ISaved {
 public:
     float AlertLevel = 0.0f;
     float PreAlertLevel = 0.0f;
@@ -96,6 +99,7 @@ public:
     void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void OnLoad() override {}
     [[nodiscard]] engine::UpdatePhases Phases() const override {
         return engine::UpdatePhases::Update;
     }

@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Instantiate.h"
 #include "game/ai/security/BaitNoise.h"
 #include "game/ai/security/NoiseViz.h"
 #include "game/ai/security/SecurityManager.h"
@@ -324,6 +325,16 @@ TEST_F(Bait, ItMakesANoiseEveryIntervalAfterItsDelayThenGoes) {
     EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "Animator"));
 }
 
+TEST_F(Bait, AnIntervalOfNoTimeIsAWarningAndOneNoiseNotANoiseEveryFrame) {
+    manager->Config[8].UsesAI = true;
+    engine::LogCapture capture;
+    const engine::Ref<BaitNoise> bait(MakeBait(5.0f, 0.0f, 0.0f, 0.0f));
+    Frames(FramesIn(1.0f));
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(bait.IsAlive()) << "then taken at once";
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "Interval"));
+}
+
 TEST_F(Bait, EveryGuardTouchRaisesTheAlertAndOthersDoNot) {
     BaitNoise& bait = MakeBait(0.0f, 1.0f, 100.0f, 5.0f);
     CharacterController& player = MakePlayer({6, 0, 2});
@@ -353,6 +364,49 @@ TEST_F(Bait, EveryGuardTouchRaisesTheAlertAndOthersDoNot) {
         ASSERT_NE(collider, nullptr);
         bait.OnTriggerEnter(*collider);
         EXPECT_NEAR(security->PreAlertLevel, c.alert, 1e-6f);
+    }
+}
+
+TEST_F(Bait, TheTemplatesTakeAnimationRemovesTheBaitWhenItsNoiseIsSpentOrAGuardTookIt) {
+    manager->Config[8].UsesAI = true;
+    const auto prefab = engine::Resources::Load<engine::Template>("Prefabs/NoiseBait");
+    ASSERT_NE(prefab, nullptr);
+    struct Case {
+        const char* name;
+        bool touched;
+        float aliveAt;  // seconds after it was placed
+        float goneBy;
+        int noises;  // made while alive
+    };
+    // Untouched: noises at 0.5 and 1.5 s, "Take" at 2.5 s, a half-second
+    // take. Touched at once: "Take" one second later.
+    const std::vector<Case> cases = {
+        {"its noise spent", false, 2.8f, 3.3f, 2},
+        {"a guard took it", true, 1.3f, 1.8f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::LogCapture capture;
+        engine::GameObject& made =
+            engine::Instantiate(*prefab, {7, 0, 2}, engine::Quaternion::Identity());
+        made.GetComponent<BaitNoise>()->Duration = 2.0f;
+        const engine::Ref<engine::GameObject> bait(made);
+        if (c.touched) {
+            made.GetComponent<BaitNoise>()->OnTriggerEnter(
+                *guard->GetGameObject().GetComponent<engine::Collider>());
+        }
+        heard = 0;
+        float time = 0.0f;
+        for (; time < c.aliveAt; time += kFrame) {
+            Frames(1);
+        }
+        EXPECT_TRUE(bait.IsAlive());
+        EXPECT_EQ(heard, c.noises);
+        for (; time < c.goneBy; time += kFrame) {
+            Frames(1);
+        }
+        EXPECT_FALSE(bait.IsAlive()) << "the take animation's end removes it";
+        EXPECT_FALSE(capture.Contains(engine::LogLevel::Warning, "BaitNoise"));
     }
 }
 

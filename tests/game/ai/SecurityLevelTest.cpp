@@ -60,9 +60,19 @@ TEST_F(SecurityLevel, AShotNearTheLevelsGuardIsHeardAndRaisesTheAlert) {
                                       Ostrel::Weapon::GunNoiseKind::GunNoise);
     EXPECT_GT(guard.SonicSensor()->NoiseRegister, 0.0f);
     EXPECT_GT(security->PreAlertLevel, before);
-    for (int i = 0; i < 10; ++i) {
+    // The guard is handed the noise to check at one of its next sensor
+    // updates; the other guard, farther off, hears it too faintly for that.
+    ASSERT_GE(AIGuardController::Instances().size(), 2u);
+    const AIGuardController& other = *AIGuardController::Instances()[1];
+    bool handed = false;
+    bool otherHanded = false;
+    for (int i = 0; i < 30; ++i) {
         world.Step(kFrame);
+        handed = handed || guard.NoiseSource().Get() == &player->GetGameObject();
+        otherHanded = otherHanded || other.isNoise();
     }
+    EXPECT_TRUE(handed) << "the nearest guard gets the shot to check";
+    EXPECT_FALSE(otherHanded);
     EXPECT_GT(security->AlertLevel, 0.0f);
     EXPECT_FALSE(SecurityManager::SavingIsAllowed());
     EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "SonicManager"));
