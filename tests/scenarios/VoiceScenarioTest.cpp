@@ -54,12 +54,14 @@ int Said(const HostRun& run, const std::string& phrase, int from, int to) {
 TEST(VoiceScenario, AGuardThatSeesThePlayerSaysSawOnceInEachLoadOfTheLevel) {
     DataFolder data;
     // First load: north through the checkpoint zone, then west into the
-    // lamp's light by the guard's route; death at 35 s, the end panel's menu
-    // button, and the main menu's continue. Second load (from frame 1300):
-    // from the checkpoint west into the light again.
+    // lamp's light by the guard's route, where the guard sees the player
+    // after about 21 s; death at 23 s of play, before a guard that attacks
+    // could end the level itself; the end panel's menu button and the main
+    // menu's continue. Second load (from frame 1000): from the checkpoint
+    // west into the light again.
     const HostRun run(
-        data, {"--frames", "2300", "--press-start", "--press-menu", "--continue", "--dev-kill",
-               "35", "--input", Walk(data, {{"w", 100, 330}, {"a", 331, 542}, {"a", 1300, 1511}})});
+        data, {"--frames", "1900", "--press-start", "--press-menu", "--continue", "--dev-kill",
+               "23", "--input", Walk(data, {{"w", 100, 330}, {"a", 331, 542}, {"a", 1000, 1211}})});
     ASSERT_EQ(run.ExitCode(), 0);
     const int first = run.FindStarting("debug: Scene change: begin level_01");
     const int lost = run.Find("You Lost!", first);
