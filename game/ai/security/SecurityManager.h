@@ -88,6 +88,8 @@ public:
     // The exact type of the surveillance cameras' controller; none: no
     // source counts as a camera.
     static void SetCameraType(std::optional<std::type_index> type) { CameraType() = type; }
+    // The kind SetCameraType declared last; none while no camera kind is declared.
+    [[nodiscard]] static std::optional<std::type_index> CameraKind() { return CameraType(); }
 
     // One frame of the update, `dt` in scaled seconds.
     void Step(float dt);

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/Instantiate.h"
+#include "game/ai/voice/AudioSystem.h"
 #include "game/framework/app/MissionsLink.h"
 #include "game/missions/levels/LevelData.h"
 
@@ -57,6 +58,7 @@ void LevelsManager::Awake() {
     }
     instance_ = engine::Ref<LevelsManager>(this);
     engine::World::Current().DontDestroyOnLoad(GetGameObject());
+    AudioSystem::Init(*this);
 }
 
 const LevelDescriptor* LevelsManager::GetDescriptor(int index) const {
