@@ -57,8 +57,10 @@ HostRun RunLevel(const DataFolder& data, const std::string& input, int frames) {
 }
 
 TEST(GuardScenario, AGuardHearsAShotChecksItAndWalksItsRouteAgain) {
-    // The player runs west behind the first guard's route, fires once as the
-    // guard walks away north, and runs back east out of its sight.
+    // The player runs west behind the first guard's route, into the corner
+    // behind the sound wall, fires twice as the guard walks away north (one
+    // shot from behind the wall stays below the guard's threshold), and runs
+    // back east out of its sight.
     const DataFolder data;
     const HostRun run = RunLevel(data, "guard_shot_heard.json", 2150);
     ASSERT_EQ(run.ExitCode(), 0);
