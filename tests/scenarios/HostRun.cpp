@@ -108,4 +108,20 @@ std::vector<SceneStep> HostRun::Steps() const {
     return steps;
 }
 
+std::string WriteKeyHolds(const DataFolder& data, const std::string& fileName,
+                          std::initializer_list<KeyHold> holds) {
+    const std::string file = (data.Path() / fileName).string();
+    std::ofstream out(file);
+    out << R"({ "format": "stealth-input", "version": 1, "events": [)";
+    const char* separator = "";
+    for (const KeyHold& hold : holds) {
+        out << separator << R"({ "frame": )" << hold.from << R"(, "type": "key", "key": ")"
+            << hold.key << R"(", "down": true }, { "frame": )" << hold.to
+            << R"(, "type": "key", "key": ")" << hold.key << R"(", "down": false })";
+        separator = ", ";
+    }
+    out << "] }";
+    return file;
+}
+
 }  // namespace scenario

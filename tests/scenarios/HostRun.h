@@ -4,6 +4,7 @@
 // persistent data folder of the caller's, and keeps what it printed.
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -58,5 +59,17 @@ private:
     std::vector<std::string> lines_;
     int exitCode_ = -1;
 };
+
+// One key held over a span of frames.
+struct KeyHold {
+    const char* key;
+    int from;  // frame pressed
+    int to;    // frame released
+};
+
+// Writes an input file `fileName` into `data` that holds each key over its
+// frames, and returns its path.
+std::string WriteKeyHolds(const DataFolder& data, const std::string& fileName,
+                          std::initializer_list<KeyHold> holds);
 
 }  // namespace scenario

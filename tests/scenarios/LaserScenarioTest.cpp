@@ -16,26 +16,10 @@ namespace {
 using scenario::DataFolder;
 using scenario::HostRun;
 
-struct Hold {
-    const char* key;
-    int from;  // frame pressed
-    int to;    // frame released
-};
+using Hold = scenario::KeyHold;
 
-// An input file that holds each key over its frames.
 std::string Keys(const DataFolder& data, std::initializer_list<Hold> holds) {
-    const std::string file = (data.Path() / "keys.json").string();
-    std::ofstream out(file);
-    out << R"({ "format": "stealth-input", "version": 1, "events": [)";
-    const char* separator = "";
-    for (const Hold& hold : holds) {
-        out << separator << R"({ "frame": )" << hold.from << R"(, "type": "key", "key": ")"
-            << hold.key << R"(", "down": true }, { "frame": )" << hold.to
-            << R"(, "type": "key", "key": ")" << hold.key << R"(", "down": false })";
-        separator = ", ";
-    }
-    out << "] }";
-    return file;
+    return scenario::WriteKeyHolds(data, "keys.json", holds);
 }
 
 constexpr const char* kCrossed = "debug: Laser: 'Laser' crossed by 'Player'";
