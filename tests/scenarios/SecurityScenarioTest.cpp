@@ -49,8 +49,9 @@ std::vector<Hearing> Hearings(const HostRun& run) {
 
 TEST(SecurityScenario, ShotsInTheOpenRaiseTheAlertAndReachTheNearestGuardOverItsThreshold) {
     const DataFolder data;
-    // Runs up and to the left for three seconds, aims and fires twice.
-    const HostRun run(data, {"--scene", "Level_01", "--frames", "180", "--input",
+    // Runs up and to the left for three seconds, aims and fires twice, and
+    // stands there until the nearest guard has come to check.
+    const HostRun run(data, {"--scene", "Level_01", "--frames", "540", "--input",
                              InputFile("security_shots.json")});
     ASSERT_EQ(run.ExitCode(), 0);
     const std::vector<Hearing> heard = Hearings(run);
@@ -66,6 +67,13 @@ TEST(SecurityScenario, ShotsInTheOpenRaiseTheAlertAndReachTheNearestGuardOverIts
     ASSERT_NE(first, nullptr) << "no guard heard a shot over its threshold";
     EXPECT_EQ(first->guard, "Guard") << "the guard nearest to the player";
     EXPECT_GT(first->pendingAlert, 0.1) << "the shots raise the level's alert";
+    const int overAt =
+        run.FindStarting("debug: Security: 'Guard' heard 'Player' over its threshold");
+    ASSERT_GE(overAt, 0);
+    EXPECT_GT(run.FindStarting("debug: Guard state: Guard is Check", overAt), overAt)
+        << "the nearest guard is sent to check the shots";
+    EXPECT_EQ(run.FindStarting("debug: Guard state: Guard 2 is Check"), -1)
+        << "only the nearest guard is sent";
 }
 
 TEST(SecurityScenario, AShotBehindAWallThatMakesTheWalkLongStaysBelowTheThresholdBeyondIt) {
