@@ -99,12 +99,17 @@ std::string MissionLine() {
     if (const Ostrel::Quests::QuestTree* tree = mission->Graph()) {
         line += " current";
         for (const Ostrel::Quests::QuestTreeState* state : tree->CurrentStates()) {
-            line += " " + std::to_string(tree->IndexOf(*state)) + ":" + std::string(state->Kind());
+            // Appended piece by piece: GCC 12's optimiser warns (wrongly)
+            // about overlaps in a chain of literal and temporary strings.
+            line.append(" ").append(std::to_string(tree->IndexOf(*state)));
+            line.append(":").append(state->Kind());
         }
         line += " tasks";
         for (const auto& task : Ostrel::GameSave::QuestSerializer::Serialize(*tree).States) {
-            line += " " + std::to_string(task.ID) + "/" + (task.isCurrentState ? "c" : "-") + "/" +
-                    std::to_string(task.status) + "/" + std::to_string(task.TaskStatus);
+            line.append(" ").append(std::to_string(task.ID));
+            line.append(task.isCurrentState ? "/c/" : "/-/");
+            line.append(std::to_string(task.status)).append("/");
+            line.append(std::to_string(task.TaskStatus));
         }
     }
     line += " objectives ";

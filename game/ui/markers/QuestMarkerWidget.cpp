@@ -69,7 +69,12 @@ QuestMarkerWidget::Placement QuestMarkerWidget::Place(const engine::Camera& came
 
 std::string QuestMarkerWidget::DistanceText(float metres) {
     const double doubled = std::trunc(std::max(0.0, 2.0 * static_cast<double>(metres)));
-    return "[" + std::to_string(static_cast<long long>(doubled)) + "m]";
+    // Appended piece by piece: GCC 12's optimiser warns (wrongly) about the
+    // overlap of a concatenation of a literal and a temporary.
+    std::string label("[");
+    label.append(std::to_string(static_cast<long long>(doubled)));
+    label.append("m]");
+    return label;
 }
 
 std::string QuestMarkerWidget::Arrow(Edge edge) {
@@ -138,7 +143,10 @@ void QuestMarkerWidget::Show(QuestQueryItem& item, const engine::Camera& camera)
     at.y = std::clamp(at.y, -screen.y * 0.5f + half.y, std::max(screen.y * 0.5f - half.y, 0.0f));
     rect.SetAnchoredPosition(at);
     engine::Text& text = *text_.Get();
-    text.SetText(Arrow(last_.edge) + "\n" + DistanceText(distance_));
+    std::string label = Arrow(last_.edge);
+    label.append("\n");
+    label.append(DistanceText(distance_));
+    text.SetText(label);
     text.SetEnabled(true);
     target_ = engine::Ref<QuestQueryItem>(item);
 }
