@@ -9,6 +9,7 @@
 #include "engine/core/math/Random.h"
 #include "engine/scene/Instantiate.h"
 #include "game/ai/blood/BloodSpot.h"
+#include "game/ai/tree_tasks/ReportTasks.h"
 
 namespace {
 
@@ -22,6 +23,13 @@ const bool kRegistered = [] {
         .Field("SpotTemplates", &BloodTrackManager::SpotTemplates);
     return true;
 }();
+
+// The guards' blood-trail task follows the level's tracks.
+std::vector<BloodTrackManager::Spot> SpotsOf(int track) {
+    const auto* spots = BloodTrackManager::TrackPoints(track);
+    return spots != nullptr ? *spots : std::vector<BloodTrackManager::Spot>{};
+}
+const bool kTrailsFilled = Ostrel::AI::Tasks::BloodTrailSpots.Fill(&SpotsOf);
 
 // Spots lie just above the floor (floors stand at height 0).
 constexpr float kSpotHeight = 0.01f;

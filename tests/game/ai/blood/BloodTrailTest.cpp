@@ -12,6 +12,7 @@
 #include "game/ai/blood/BloodEmitter.h"
 #include "game/ai/blood/BloodFloor.h"
 #include "game/ai/blood/BloodSpot.h"
+#include "game/ai/tree_tasks/ReportTasks.h"
 #include "game/characters/character/AnimationController.h"
 #include "game/framework/audio/StepSound.h"
 #include "tests/game/ai/blood/BloodTestSupport.h"
@@ -236,6 +237,10 @@ TEST_F(BloodTrailTest, TrackSpotsExpireIntoThePoolAndAreReused) {
     EXPECT_NEAR(at.x, 1.0f, 1e-5f);
     EXPECT_NEAR(at.y, 0.01f, 1e-6f);
     EXPECT_TRUE(BloodTrackManager::TrackPoints(0)->empty());
+    const auto followed = Ostrel::AI::Tasks::BloodTrailSpots.Call(track);
+    ASSERT_EQ(followed.size(), 2u) << "the guards' trail task reads the same track";
+    EXPECT_EQ(followed[0].Get(), first);
+    EXPECT_TRUE(Ostrel::AI::Tasks::BloodTrailSpots.Call(track + 5).empty());
 
     Seconds(0.6f);
     EXPECT_TRUE(points->empty()) << "both spots outlived their 0.5 s";
