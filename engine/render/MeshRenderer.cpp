@@ -14,8 +14,16 @@ const bool MeshRenderer::kRegistered = [] {
 }();
 
 const Mesh* MeshRenderer::DrawnMesh() const {
-    const MeshFilter* filter = GetComponent<MeshFilter>();
-    return filter ? filter->SharedMesh().get() : nullptr;
+    const MeshFilter* filter = filter_.Get();
+    if (filter == nullptr) {
+        MeshFilter* found = GetComponent<MeshFilter>();
+        if (found == nullptr) {
+            return nullptr;
+        }
+        filter_ = Ref<MeshFilter>(found);
+        filter = found;
+    }
+    return filter->SharedMesh().get();
 }
 
 bool MeshRenderer::HasGeometry() const {
@@ -24,10 +32,11 @@ bool MeshRenderer::HasGeometry() const {
 }
 
 Bounds MeshRenderer::GetBounds() const {
-    if (!HasGeometry()) {
+    const Mesh* mesh = DrawnMesh();
+    if (mesh == nullptr || mesh->VertexCount() == 0) {
         return {GetTransform().Position(), Vector3::Zero()};
     }
-    return TransformBounds(LocalToWorldMatrix(), DrawnMesh()->GetBounds());
+    return TransformBounds(LocalToWorldMatrix(), mesh->GetBounds());
 }
 
 }  // namespace engine

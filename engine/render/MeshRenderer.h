@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/core/Ref.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
 class Mesh;
+class MeshFilter;
 
 // Draws the mesh of the MeshFilter on its object, sub-mesh i with material
 // i (the last material for sub-meshes beyond the list). Without a filter or
@@ -19,6 +21,11 @@ public:
 
 private:
     static const bool kRegistered;
+
+    // The object's filter once found: culling asks for it several times a
+    // frame for every renderer. A filter destroyed later reads as empty and
+    // is looked up again; no filter is looked up every time.
+    mutable Ref<MeshFilter> filter_;
 };
 
 }  // namespace engine

@@ -70,10 +70,19 @@ void GuardStateLabel::SetShown(bool shown) {
 }
 
 void GuardStateLabel::Refresh() {
-    const auto* guard = GetComponent<AIGuardController>();
+    // Every guard asks every frame, and the label is off unless debugging:
+    // the flags are read before anything is looked up.
+    if (!guard_.IsAlive()) {
+        guard_ = engine::Ref<AIGuardController>(GetComponent<AIGuardController>());
+    }
+    const AIGuardController* guard = guard_.Get();
+    if (guard == nullptr || !(Show || guard->DebugMe)) {
+        SetShown(false);
+        return;
+    }
     engine::Text* text = Label();
     const engine::Camera* camera = engine::Camera::Main();
-    if (guard == nullptr || text == nullptr || camera == nullptr || !(Show || guard->DebugMe)) {
+    if (text == nullptr || camera == nullptr) {
         SetShown(false);
         return;
     }

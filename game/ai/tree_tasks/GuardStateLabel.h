@@ -5,6 +5,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/math/Vector3.h"
 
+class AIGuardController;
+
 namespace engine {
 class Text;
 }
@@ -46,5 +48,6 @@ private:
 
     engine::Ref<engine::GameObject> canvas_;
     engine::Ref<engine::GameObject> text_;
+    engine::Ref<AIGuardController> guard_;
     bool shown_ = false;
 };

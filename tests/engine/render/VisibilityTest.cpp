@@ -80,6 +80,13 @@ TEST_F(VisibilityTest, NothingToDrawIsNeverVisible) {
     EXPECT_FALSE(renderer.IsVisible());
     filter.SetSharedMesh(MakePrimitiveMesh(PrimitiveType::Quad));
     EXPECT_TRUE(renderer.IsVisible());
+    // The filter's place taken by another: the renderer draws what the new one holds.
+    world.DestroyImmediate(&filter);
+    EXPECT_FALSE(renderer.IsVisible()) << "no filter, nothing to draw";
+    auto& another = o.AddComponent<MeshFilter>();
+    another.SetSharedMesh(MakePrimitiveMesh(PrimitiveType::Cube));
+    EXPECT_TRUE(renderer.IsVisible());
+    ExpectNear(renderer.GetBounds().Min(), {-0.5f, -0.5f, 4.5f}, 1e-5f);
 }
 
 TEST_F(VisibilityTest, OrthographicVolumeIsABox) {
