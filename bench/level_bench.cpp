@@ -40,6 +40,10 @@ constexpr float kFrame = 1.0f / 30.0f;
 // Frames of play before measuring, so that every routine has started and the
 // guards walk their routes.
 constexpr int kSettleFrames = 60;
+// The frames measured: a fixed stretch of play, so that every run measures
+// the same game (the guards' reactions change what a frame costs).
+constexpr int kPlayFrames = 900;
+constexpr int kCrowdFrames = 150;
 // The crowded level's guards stand on a lattice of this step (metres) and
 // row length around the first guard: the level is small, so they stand a
 // little more than a metre apart.
@@ -158,7 +162,7 @@ void BM_Level01Frame(benchmark::State& state) {
     level.Settle();
     StepFrames(state, level);
 }
-BENCHMARK(BM_Level01Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Level01Frame)->Unit(benchmark::kMicrosecond)->Iterations(kPlayFrames);
 
 void BM_Level01FrameWith200Guards(benchmark::State& state) {
     Env();
@@ -175,7 +179,7 @@ void BM_Level01FrameWith200Guards(benchmark::State& state) {
     level.Settle();
     StepFrames(state, level);
 }
-BENCHMARK(BM_Level01FrameWith200Guards)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Level01FrameWith200Guards)->Unit(benchmark::kMicrosecond)->Iterations(kCrowdFrames);
 
 // Loading the level and its first frame; `cached` keeps the navigation mesh
 // the first load wrote, otherwise each load builds it afresh.

@@ -52,10 +52,29 @@ engine::LayerMask ShotMask() {
 }  // namespace
 
 void AttackView::Awake() {
-    tracer_ = engine::Ref<engine::GameObject>(MakeLine("ShotTracer", kShotColour, kShotWidth));
+    engine::GameObject& tracer = MakeLine("ShotTracer", kShotColour, kShotWidth);
+    tracer_ = engine::Ref<engine::GameObject>(tracer);
+    tracerLine_ = engine::Ref<engine::LineRenderer>(tracer.GetComponent<engine::LineRenderer>());
     engine::GameObject& ring = MakeLine("AttackTarget", kTargetColour, kRingWidth);
-    ring.GetComponent<engine::LineRenderer>()->SetLoop(true);
+    auto* ringLine = ring.GetComponent<engine::LineRenderer>();
+    ringLine->SetLoop(true);
     marker_ = engine::Ref<engine::GameObject>(ring);
+    ringLine_ = engine::Ref<engine::LineRenderer>(ringLine);
+}
+
+CharacterController* AttackView::Character() const {
+    if (!character_.IsAlive()) {
+        character_ = engine::Ref<CharacterController>(GetComponent<CharacterController>());
+    }
+    return character_.Get();
+}
+
+const Ostrel::AI::Controller::AbstractAIController* AttackView::Controller() const {
+    using Ostrel::AI::Controller::AbstractAIController;
+    if (!controller_.IsAlive()) {
+        controller_ = engine::Ref<AbstractAIController>(GetComponent<AbstractAIController>());
+    }
+    return controller_.Get();
 }
 
 engine::GameObject& AttackView::MakeLine(const char* name, const engine::Color& colour,
@@ -74,7 +93,7 @@ engine::GameObject& AttackView::MakeLine(const char* name, const engine::Color& 
 }
 
 CharacterController* AttackView::Target() const {
-    const auto* controller = GetComponent<Ostrel::AI::Controller::AbstractAIController>();
+    const auto* controller = Controller();
     const AbstractGoal* goal = controller != nullptr ? controller->CurrentGoal.get() : nullptr;
     if (const auto* open = dynamic_cast<const GoalAttack*>(goal)) {
         return Ostrel::AI::Goals::CharacterOf(open->DetectPlayer.Get());
@@ -94,8 +113,7 @@ void AttackView::LateUpdate() {
         ShowTracer();
         LogShot();
     }
-    if (auto* line = tracer_.Get() != nullptr ? tracer_.Get()->GetComponent<engine::LineRenderer>()
-                                              : nullptr;
+    if (auto* line = tracerLine_.Get();
         line != nullptr && line->Enabled() && engine::Time::CurrentTime() >= tracerUntil_) {
         line->SetEnabled(false);
     }
@@ -103,7 +121,7 @@ void AttackView::LateUpdate() {
 }
 
 bool AttackView::ShotFired() {
-    const CharacterController* character = GetComponent<CharacterController>();
+    const CharacterController* character = Character();
     Ostrel::Character::IArsenal* arsenal = character != nullptr ? character->Arsenal() : nullptr;
     std::string name;
     int bullets = 0;
@@ -119,13 +137,12 @@ bool AttackView::ShotFired() {
 }
 
 void AttackView::ShowTracer() {
-    engine::GameObject* tracer = tracer_.Get();
-    auto* line = tracer != nullptr ? tracer->GetComponent<engine::LineRenderer>() : nullptr;
+    engine::LineRenderer* line = tracerLine_.Get();
     if (line == nullptr) {
         return;
     }
     const engine::Transform* muzzle = Tools::Utils::DepthFindChild(GetTransform(), "ShotSlot");
-    const CharacterController* character = GetComponent<CharacterController>();
+    const CharacterController* character = Character();
     const engine::Transform* chest = character != nullptr ? character->RaycastTarget() : nullptr;
     const engine::Vector3 from = muzzle != nullptr  ? muzzle->Position()
                                  : chest != nullptr ? chest->Position()
@@ -148,8 +165,7 @@ void AttackView::ShowTracer() {
 }
 
 void AttackView::ShowTarget() {
-    engine::GameObject* marker = marker_.Get();
-    auto* ring = marker != nullptr ? marker->GetComponent<engine::LineRenderer>() : nullptr;
+    engine::LineRenderer* ring = ringLine_.Get();
     if (ring == nullptr) {
         return;
     }

@@ -6,8 +6,14 @@
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Vector3.h"
 
+namespace engine {
+class LineRenderer;
+}
 namespace Ostrel {
 class CharacterController;
+}
+namespace Ostrel::AI::Controller {
+class AbstractAIController;
 }
 
 // What the window shows of a guard's fight, as two child objects with line
@@ -55,8 +61,16 @@ private:
     void ShowTarget();
     void LogShot() const;
 
+    // The guard's parts, found once (every guard asks every frame).
+    [[nodiscard]] Ostrel::CharacterController* Character() const;
+    [[nodiscard]] const Ostrel::AI::Controller::AbstractAIController* Controller() const;
+
     engine::Ref<engine::GameObject> tracer_;
     engine::Ref<engine::GameObject> marker_;
+    engine::Ref<engine::LineRenderer> tracerLine_;
+    engine::Ref<engine::LineRenderer> ringLine_;
+    mutable engine::Ref<Ostrel::CharacterController> character_;
+    mutable engine::Ref<Ostrel::AI::Controller::AbstractAIController> controller_;
     int lastSlot_ = -1;
     int lastBullets_ = -1;
     float tracerUntil_ = -1.0f;

@@ -70,7 +70,7 @@ void BarkSubtitles::Refresh() {
     std::size_t used = 0;
     if (camera != nullptr) {
         for (GuardVoice* voice : GuardVoice::Instances()) {
-            if (!voice->IsActiveAndEnabled() || !voice->Speaking() || voice->LastPhrase().empty()) {
+            if (voice->LastPhrase().empty() || !voice->IsActiveAndEnabled() || !voice->Speaking()) {
                 continue;
             }
             const engine::Vector3 at =
