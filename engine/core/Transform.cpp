@@ -54,9 +54,14 @@ void Transform::SetForward(const Vector3& direction) {
 }
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
+    if (worldMatrixAt_ == changeCount_) {
+        return worldMatrix_;
+    }
     const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     const Transform* parent = Parent();
-    return parent ? parent->LocalToWorldMatrix() * local : local;
+    worldMatrix_ = parent ? parent->LocalToWorldMatrix() * local : local;
+    worldMatrixAt_ = changeCount_;
+    return worldMatrix_;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {

@@ -120,6 +120,13 @@ private:
     Vector3 localPosition_ = Vector3::Zero();
     Quaternion localRotation_ = Quaternion::Identity();
     Vector3 localScale_ = Vector3::One();
+    // The world matrix as of change count worldMatrixAt_: culling and
+    // drawing ask for every renderer's matrix, and each asks its parents'.
+    // Any change of any transform makes every cached matrix stale, so a
+    // cached one is always the one computed afresh.
+    mutable Matrix4x4 worldMatrix_;
+    mutable std::uint64_t worldMatrixAt_ = kNeverComputed;
+    static constexpr std::uint64_t kNeverComputed = ~std::uint64_t{0};
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/math/Matrix4x4.h"
 
 namespace engine {
 namespace {
@@ -65,6 +66,68 @@ TEST(TransformChangeCount, EveryPoseOrParentChangeCountsAndReadsDoNot) {
     (void)t.LossyScale();
     (void)t.LocalToWorldMatrix();
     EXPECT_EQ(Transform::ChangeCount(), before) << "reading changes nothing";
+}
+
+// The world matrix composed afresh from the local poses up the chain.
+Matrix4x4 Composed(const Transform& t) {
+    const Matrix4x4 local = Matrix4x4::TRS(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+    const Transform* parent = t.Parent();
+    return parent != nullptr ? Composed(*parent) * local : local;
+}
+
+void ExpectSameMatrix(const Matrix4x4& actual, const Matrix4x4& expected, const char* what) {
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            EXPECT_EQ(actual(row, col), expected(row, col)) << what << " at " << row << "," << col;
+        }
+    }
+}
+
+// The world matrix is kept between reads; every change of any transform in
+// the chain (or of its parent) must show in the next read, bit for bit.
+TEST(TransformChangeCount, TheKeptWorldMatrixFollowsEveryChangeUpTheChain) {
+    World world;
+    Transform& root = world.CreateGameObject("root").GetTransform();
+    Transform& middle = world.CreateGameObject("middle").GetTransform();
+    Transform& leaf = world.CreateGameObject("leaf").GetTransform();
+    Transform& other = world.CreateGameObject("other").GetTransform();
+    middle.SetParent(&root, false);
+    leaf.SetParent(&middle, false);
+    other.SetPosition({-4, 0, 2});
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing yet", [] {}},
+        {"the root moves",
+         [&] {
+             root.SetPosition({1, 2, 3});
+         }},
+        {"the middle turns", [&] { middle.SetLocalRotation(Quaternion::Euler(0, 30, 0)); }},
+        {"the root scales",
+         [&] {
+             root.SetLocalScale({2, 1, 2});
+         }},
+        {"the leaf moves",
+         [&] {
+             leaf.SetLocalPosition({0, 0, 1.5f});
+         }},
+        {"the middle takes another parent", [&] { middle.SetParent(&other, false); }},
+        {"the other parent moves",
+         [&] {
+             other.Translate({1, 0, 0});
+         }},
+        {"the leaf leaves, keeping its world pose", [&] { leaf.SetParent(nullptr, true); }},
+        {"the leaf comes back, keeping its local values", [&] { leaf.SetParent(&root, false); }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        for (const Transform* t : {&root, &middle, &leaf, &other}) {
+            ExpectSameMatrix(t->LocalToWorldMatrix(), Composed(*t), c.what);
+            ExpectSameMatrix(t->LocalToWorldMatrix(), Composed(*t), c.what);
+        }
+    }
 }
 
 }  // namespace
