@@ -338,6 +338,9 @@ private:
     engine::Ref<Character::AnimationController> animation_;
     engine::Ref<Character::ColliderController> collider_;
     engine::Ref<VisibleObject> visible_;
+    // The component that is the arsenal, once found (the AI and the views
+    // ask every frame); one that goes reads as empty and is looked up again.
+    mutable engine::Ref<engine::Component> arsenal_;
     engine::Ref<Character::Inventory> inventory_;
     engine::Ref<Character::Interaction::InteractionController> interaction_;
     engine::Ref<SerializationGate> gate_;

@@ -15,7 +15,12 @@
 namespace Ostrel {
 
 Character::IArsenal* CharacterController::Arsenal() const {
-    return GetGameObject().GetComponent<Character::IArsenal>();
+    if (auto* kept = dynamic_cast<Character::IArsenal*>(arsenal_.Get())) {
+        return kept;
+    }
+    Character::IArsenal* found = GetGameObject().GetComponent<Character::IArsenal>();
+    arsenal_ = engine::Ref<engine::Component>(dynamic_cast<engine::Component*>(found));
+    return found;
 }
 
 Character::ICameraFocusPoint* CharacterController::CameraFocusPoint() const {
