@@ -9,34 +9,19 @@
 // within 100 ms; a checkpoint written within 2 ms and restored within 5 ms.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
+#include <cstddef>
 #include <optional>
-#include <string>
-#include <system_error>
 #include <vector>
 
-#include "engine/assets/Resources.h"
-#include "engine/core/Debug.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/World.h"
-#include "engine/navigation/NavMesh.h"
-#include "engine/navigation/NavMeshBuildSettings.h"
-#include "engine/platform/Application.h"
-#include "engine/scene/Instantiate.h"
-#include "engine/scene/SceneManager.h"
+#include "bench/ContentLevelBench.h"
+#include "engine/core/math/Vector3.h"
 #include "engine/serialization/BinaryReader.h"
 #include "engine/serialization/BinaryWriter.h"
-#include "engine/services/StandardServices.h"
 #include "game/ai/controllers/AIGuardController.h"
-#include "game/framework/app/ApplicationManager.h"
 #include "game/framework/save/SaveManager.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr float kFrame = 1.0f / 30.0f;
 // Frames of play before measuring, so that every routine has started and the
 // guards walk their routes.
 constexpr int kSettleFrames = 60;
@@ -50,100 +35,23 @@ constexpr int kCrowdFrames = 150;
 constexpr float kLatticeStep = 1.25f;
 constexpr int kLatticeRow = 32;
 
-// The process-wide settings a level needs: the content's resources and a
-// data folder of its own (the navigation cache is written there), quiet logs.
-class Environment {
-public:
-    Environment() {
-        std::error_code error;
-        data_ = fs::temp_directory_path(error) / "stealth-level-bench";
-        fs::remove_all(data_, error);
-        fs::create_directories(data_, error);
-        engine::Resources::SetRoot(fs::path(STEALTH_CONTENT_DIR) / "resources");
-        engine::Application::SetPersistentDataPath(data_.string());
-        engine::Debug::SetConsoleLevel(engine::LogLevel::Error);
-    }
-    ~Environment() {
-        std::error_code error;
-        fs::remove_all(data_, error);
-    }
-    Environment(const Environment&) = delete;
-    Environment& operator=(const Environment&) = delete;
+using bench_level::kFrame;
+using bench_level::Level;
 
-    // Removes the level's cached navigation mesh, if it has one.
-    void ForgetNavigationCache() const {
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(data_, error)) {
-            if (entry.path().extension() == ".navmesh") {
-                fs::remove(entry.path(), error);
-            }
-        }
-    }
-
-private:
-    fs::path data_;
-};
-
-Environment& Env() {
-    static Environment environment;
-    return environment;
+bench_level::Environment& Env() {
+    return bench_level::Env("stealth-level-bench");
 }
 
-// Level_01 loaded into a world of its own, as the game opens it.
-class Level {
-public:
-    Level() {
-        ApplicationManager::ResetForTests();
-        Ostrel::GameSave::SaveManager::ResetForTests();
-        engine::InstallStandardServices(world_);
-        auto& scenes = engine::SceneManager::Of(world_);
-        loaded_ =
-            scenes.LoadBuildList(STEALTH_CONTENT_DIR) && scenes.LoadScene("Level_01") != nullptr;
-        ApplicationManager::FinishLoadScene = true;
+// The level (loaded after Env()) played until its routines run; false (and
+// the benchmark skipped) when it could not be loaded.
+bool Opened(benchmark::State& state, Level& level) {
+    if (!level.Loaded()) {
+        state.SkipWithError("Level_01 could not be loaded");
+        return false;
     }
-    ~Level() {
-        ApplicationManager::ResetForTests();
-        Ostrel::GameSave::SaveManager::ResetForTests();
-    }
-    Level(const Level&) = delete;
-    Level& operator=(const Level&) = delete;
-
-    [[nodiscard]] bool Loaded() const { return loaded_; }
-    engine::World& World() { return world_; }
-
-    void Settle() {
-        for (int i = 0; i < kSettleFrames; ++i) {
-            world_.Step(kFrame);
-        }
-    }
-
-    // Copies of the level's first guard, placed on the navigation mesh on a
-    // lattice around it (one per free lattice point), until the level holds `total` guards (fewer
-    // when the mesh has no room). Returns the guards the level then holds.
-    std::size_t CrowdTo(std::size_t total) {
-        const auto& guards = AIGuardController::Instances();
-        if (guards.empty()) {
-            return 0;
-        }
-        engine::GameObject& original = guards.front()->GetGameObject();
-        const engine::Vector3 centre = original.GetTransform().Position();
-        for (int i = 0; AIGuardController::Instances().size() < total && i < 4 * 1024; ++i) {
-            const engine::Vector3 wanted{
-                centre.x - 20.0f + static_cast<float>(i % kLatticeRow) * kLatticeStep, centre.y,
-                centre.z - 20.0f + static_cast<float>(i / kLatticeRow) * kLatticeStep};
-            engine::NavMeshHit hit;
-            if (engine::NavMesh::SamplePosition(wanted, hit, 0.5f, engine::NavMesh::AllAreas)) {
-                (void)engine::Instantiate(original, hit.position,
-                                          original.GetTransform().Rotation());
-            }
-        }
-        return AIGuardController::Instances().size();
-    }
-
-private:
-    engine::World world_;
-    bool loaded_ = false;
-};
+    level.Play(kSettleFrames);
+    return true;
+}
 
 void StepFrames(benchmark::State& state, Level& level) {
     for (auto _ : state) {
@@ -155,12 +63,9 @@ void StepFrames(benchmark::State& state, Level& level) {
 void BM_Level01Frame(benchmark::State& state) {
     Env();
     Level level;
-    if (!level.Loaded()) {
-        state.SkipWithError("Level_01 could not be loaded");
-        return;
+    if (Opened(state, level)) {
+        StepFrames(state, level);
     }
-    level.Settle();
-    StepFrames(state, level);
 }
 BENCHMARK(BM_Level01Frame)->Unit(benchmark::kMicrosecond)->Iterations(kPlayFrames);
 
@@ -171,13 +76,20 @@ void BM_Level01FrameWith200Guards(benchmark::State& state) {
         state.SkipWithError("Level_01 could not be loaded");
         return;
     }
-    level.World().Step(kFrame);
-    if (level.CrowdTo(200) < 200) {
+    level.Play(1);
+    // A lattice around the first guard, 40 m square.
+    const auto& guards = AIGuardController::Instances();
+    const engine::Vector3 centre =
+        guards.empty() ? engine::Vector3::Zero() : guards.front()->GetTransform().Position();
+    const bench_level::Lattice lattice{centre + engine::Vector3{-20.0f, 0.0f, -20.0f}, kLatticeStep,
+                                       kLatticeStep, kLatticeRow, 4 * 1024};
+    if (level.CrowdTo(200, lattice) < 200) {
         state.SkipWithError("the navigation mesh has no room for 200 guards");
         return;
     }
-    level.Settle();
-    StepFrames(state, level);
+    if (Opened(state, level)) {
+        StepFrames(state, level);
+    }
 }
 BENCHMARK(BM_Level01FrameWith200Guards)->Unit(benchmark::kMicrosecond)->Iterations(kCrowdFrames);
 
@@ -232,11 +144,9 @@ std::vector<std::byte> SaveCheckpoint() {
 void BM_Level01SaveCheckpoint(benchmark::State& state) {
     Env();
     Level level;
-    if (!level.Loaded()) {
-        state.SkipWithError("Level_01 could not be loaded");
+    if (!Opened(state, level)) {
         return;
     }
-    level.Settle();
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::vector<std::byte> saved = SaveCheckpoint();
@@ -253,11 +163,9 @@ BENCHMARK(BM_Level01SaveCheckpoint)->Unit(benchmark::kMicrosecond);
 void BM_Level01RestoreCheckpoint(benchmark::State& state) {
     Env();
     Level level;
-    if (!level.Loaded()) {
-        state.SkipWithError("Level_01 could not be loaded");
+    if (!Opened(state, level)) {
         return;
     }
-    level.Settle();
     const std::vector<std::byte> saved = SaveCheckpoint();
     if (saved.empty()) {
         state.SkipWithError("the checkpoint could not be written");
