@@ -23,6 +23,8 @@
 #include "engine/render/LightProbes.h"
 #include "engine/scene/SceneManager.h"
 #include "game/ai/sensors/LightSensor.h"
+#include "game/characters/character/CharacterController.h"
+#include "game/characters/interaction/InteractionController.h"
 #include "game/framework/save/SerializationGate.h"
 #include "game/world/environment/BaseContainer.h"
 #include "game/world/environment/Container.h"
@@ -221,6 +223,39 @@ TEST_F(Level01Layout, ACachedMeshServesTheSameLevelAndAChangedLevelIsBuiltAnew) 
     NavMeshPath after;
     ASSERT_TRUE(NavMesh::CalculatePath({18, 0, -8}, {22, 0, -8}, NavMesh::AllAreas, after));
     EXPECT_LT(after.Length(), before.Length() - 2.0f) << "the new mesh runs through the gap";
+}
+
+// The player standing at the nook's front is offered it only while carrying
+// a body, and the action puts the body in.
+TEST_F(Level01Layout, TheGuardRoomNookTakesACarriedBodyFromItsFront) {
+    Load();
+    Ostrel::CharacterController* player = Ostrel::CharacterController::LocalPlayer();
+    ASSERT_NE(player, nullptr);
+    auto* guard = Object("Guard 3").GetComponent<Ostrel::CharacterController>();
+    ASSERT_NE(guard, nullptr);
+    auto* nook = Object("Guard room nook").GetComponent<Ostrel::Environment::BaseContainer>();
+    ASSERT_NE(nook, nullptr);
+    const auto selected = [player] {
+        const auto* chosen = dynamic_cast<const engine::Component*>(
+            player->GetInteractionController()->SelectedObject());
+        return chosen != nullptr ? chosen->GetGameObject().Name() : std::string();
+    };
+
+    player->GetTransform().SetPosition(EnterOf("Guard room nook"));
+    player->SetLookLocation(PositionOf("Guard room nook"));
+    world.RunFrames(20, kFrame);
+    EXPECT_NE(selected(), "Guard room nook") << "no hiding place for the player";
+
+    guard->Stun(nullptr, 60);
+    player->OnDrag(*guard);
+    guard->OnDragMe(*player);
+    world.RunFrames(5, kFrame);
+    ASSERT_EQ(selected(), "Guard room nook") << "offered with a body in the arms";
+    player->InteractStart();
+    world.RunFrames(2, kFrame);
+    EXPECT_EQ(guard->Container(), nook);
+    EXPECT_TRUE(nook->UsedContainer);
+    EXPECT_EQ(player->PersonalContainer()->Contents(), nullptr) << "the arms are empty again";
 }
 
 TEST_F(Level01Layout, EverySaveIdIsTakenOnce) {
