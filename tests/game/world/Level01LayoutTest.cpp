@@ -264,6 +264,22 @@ TEST_F(Level01Layout, TheGuardRoomNookTakesACarriedBodyFromItsFront) {
     EXPECT_EQ(player->PersonalContainer()->Contents(), nullptr) << "the arms are empty again";
 }
 
+// The guard room's locker is offered to the player at its front and hides it.
+TEST_F(Level01Layout, TheGuardRoomLockerHidesThePlayer) {
+    Load();
+    Ostrel::CharacterController* player = Ostrel::CharacterController::LocalPlayer();
+    ASSERT_NE(player, nullptr);
+    player->GetTransform().SetPosition(EnterOf("Guard room locker"));
+    player->SetLookLocation(PositionOf("Guard room locker"));
+    world.RunFrames(20, kFrame);
+    ASSERT_EQ(Selected(*player), "Guard room locker");
+    player->InteractStart();
+    world.RunFrames(2, kFrame);
+    ASSERT_NE(player->Container(), nullptr);
+    EXPECT_EQ(&player->Container()->GetGameObject(), &Object("Guard room locker"));
+    EXPECT_TRUE(player->Hidden);
+}
+
 // The second door, between the north hall and the office, is closed at the
 // start and opens for the player standing in front of it; no terminal holds it.
 TEST_F(Level01Layout, TheOfficeDoorOpensForThePlayer) {
