@@ -120,7 +120,7 @@ void Turret::Update() {
 
 void Turret::LogDeployed(const SecurityManager* security) const {
     const double alert = security != nullptr ? static_cast<double>(security->AlertLevel) : 0.0;
-    engine::Debug::LogDebugFormat("Turret: '{0}' {1} at alert {2:F2}, {3:F2} s", Name(),
+    engine::Debug::LogDebugFormat("Turret: '{0}' {1} at alert {2:F3}, {3:F2} s", Name(),
                                   _Visible ? "deploys" : "retracts", alert,
                                   static_cast<double>(engine::Time::CurrentTime()));
 }
