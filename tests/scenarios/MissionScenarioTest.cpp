@@ -178,7 +178,7 @@ TEST(MissionScenario, AfterALossTheLevelContinuesFromItsCheckpointWithTheMission
     // Continuing opens the level at the checkpoint as it was written: the
     // player alive there, both tasks current again, nothing said anew; and
     // from there the level plays on (east, away from the guard) without
-    // ending.
+    // ending, its checkpoint kept.
     const HostRun resumed(data, {"--frames", "450", "--press-start", "--continue", "--input",
                                  scenario::ScenarioInput("checkpoint_continue.json"),
                                  "--digest-text", (data.Path() / "resumed.txt").string()});
@@ -200,6 +200,20 @@ TEST(MissionScenario, AfterALossTheLevelContinuesFromItsCheckpointWithTheMission
     EXPECT_EQ(player.health, 20.0F) << "the health it had at the checkpoint";
     EXPECT_NEAR(player.z, -2.5F, 1.0F) << "by the checkpoint zone";
     EXPECT_GT(player.x, 2.0F) << "and walked on east from it";
+    EXPECT_FALSE(data.Read("save_1.data").empty()) << "the checkpoint is kept";
+
+    // Continued once more, the level is won from the checkpoint: east into
+    // the guard room while its guard dozes, north through the east hall and
+    // into the exit room.
+    const HostRun won(data, {"--frames", "1700", "--press-start", "--continue", "--input",
+                             scenario::ScenarioInput("checkpoint_win.json")});
+    ASSERT_EQ(won.ExitCode(), 0);
+    EXPECT_TRUE(won.Printed("debug: Level: mission state restored, 2 task(s) current"));
+    const int complete = won.Find("debug: Mission: complete");
+    ASSERT_GE(complete, 0);
+    EXPECT_GT(won.Find("You Win!", complete), complete);
+    EXPECT_FALSE(won.Printed("debug: Mission: failed"));
+    EXPECT_TRUE(data.Read("save_1.data").empty()) << "a won level's checkpoint is deleted";
 }
 
 TEST(MissionScenario, ContinuingWithoutACheckpointStaysInTheMainMenu) {
