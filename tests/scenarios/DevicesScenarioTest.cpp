@@ -139,6 +139,7 @@ TEST(DevicesScenario, TheDroneCirclesItsPostInEveryRun) {
         {"300", {}}, {"600", {}}, {"900", {}}, {"900", {"--random-input", "7"}}};
     std::vector<float> angles;
     float farthest = 0;
+    std::string digestAt600;
     for (const DroneRun& entry : runs) {
         DataFolder data;
         std::vector<std::string> args = {"--frames", entry.frames, "--press-start", "--digest-text",
@@ -156,22 +157,23 @@ TEST(DevicesScenario, TheDroneCirclesItsPostInEveryRun) {
         EXPECT_LE(y, 1.0F + 1e-3F);
         farthest = std::max(farthest, off);
         angles.push_back(std::atan2(z - kPostZ, x - kPostX));
+        const int digest = run.FindStarting("stealth: digest ");
+        if (std::string(entry.frames) == "600" && entry.extra.empty() && digest >= 0) {
+            digestAt600 = run.Line(digest);
+        }
     }
     EXPECT_GT(farthest, 3.5F) << "it flies out to its circle";
     EXPECT_GT(std::fabs(angles[1] - angles[0]) + std::fabs(angles[2] - angles[1]), 0.5F)
         << "it moves round its post";
 
-    // The same run twice ends in the same state.
-    std::string digests[2];
-    for (std::string& digest : digests) {
-        DataFolder data;
-        const HostRun run(data, {"--frames", "600", "--press-start"});
-        ASSERT_EQ(run.ExitCode(), 0);
-        const int line = run.FindStarting("stealth: digest ");
-        ASSERT_GE(line, 0);
-        digest = run.Line(line);
-    }
-    EXPECT_EQ(digests[0], digests[1]);
+    // The same run again ends in the same state.
+    DataFolder data;
+    const HostRun again(data, {"--frames", "600", "--press-start"});
+    ASSERT_EQ(again.ExitCode(), 0);
+    const int line = again.FindStarting("stealth: digest ");
+    ASSERT_GE(line, 0);
+    EXPECT_FALSE(digestAt600.empty());
+    EXPECT_EQ(again.Line(line), digestAt600);
 }
 
 // Where a blood line puts its mark: "... at (X, Y, Z)".
