@@ -124,4 +124,22 @@ std::string WriteKeyHolds(const DataFolder& data, const std::string& fileName,
     return file;
 }
 
+std::string ScenarioInput(const std::string& name) {
+    return (std::filesystem::path(STEALTH_TEST_DATA_DIR).parent_path() / "scenarios" / "inputs" /
+            name)
+        .string();
+}
+
+std::string DigestLine(const DataFolder& data, const std::string& fileName,
+                       const std::string& prefix) {
+    std::istringstream text(data.Read(fileName));
+    std::string line;
+    while (std::getline(text, line)) {
+        if (line.starts_with(prefix)) {
+            return line;
+        }
+    }
+    return "";
+}
+
 }  // namespace scenario

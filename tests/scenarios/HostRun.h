@@ -72,4 +72,13 @@ struct KeyHold {
 std::string WriteKeyHolds(const DataFolder& data, const std::string& fileName,
                           std::initializer_list<KeyHold> holds);
 
+// The path of the committed input file `name` of the scenario tests
+// (tests/scenarios/inputs/ of the source tree).
+std::string ScenarioInput(const std::string& name);
+
+// The first line beginning with `prefix` of the digest text that a run wrote
+// into `data` with --digest-text `fileName`; "" when there is none.
+std::string DigestLine(const DataFolder& data, const std::string& fileName,
+                       const std::string& prefix);
+
 }  // namespace scenario

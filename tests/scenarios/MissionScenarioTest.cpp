@@ -133,6 +133,89 @@ TEST(MissionScenario, ContinuingAfterTheCheckpointResumesTheMissionThere) {
     }
 }
 
+// The end state's player: "health H ... flags F" of its digest line.
+struct PlayerState {
+    float x = 0;
+    float z = 0;
+    float health = 0;
+    std::string flags;
+};
+
+bool ReadPlayer(const DataFolder& data, const std::string& digest, PlayerState& player) {
+    const std::string line = scenario::DigestLine(data, digest, "character Player ");
+    char flags[8] = {};
+    const bool read =
+        std::sscanf(line.c_str(),
+                    "character Player pos %f %*f %f rot %*f %*f %*f %*f health %f armor %*f "
+                    "flags %7s",
+                    &player.x, &player.z, &player.health, flags) == 4;
+    player.flags = flags;
+    return read;
+}
+
+TEST(MissionScenario, AfterALossTheLevelContinuesFromItsCheckpointWithTheMissionResumed) {
+    DataFolder data;
+    {
+        // North through the checkpoint zone, then west into the light of the
+        // guard post, where the guard on route A sees the player and shoots it.
+        const HostRun lost(data, {"--frames", "1000", "--press-start", "--input",
+                                  scenario::ScenarioInput("checkpoint_then_shot.json"),
+                                  "--digest-text", (data.Path() / "lost.txt").string()});
+        ASSERT_EQ(lost.ExitCode(), 0);
+        const int reached = lost.Find("debug: CheckPointZone: checkpoint reached");
+        const int written = lost.FindStarting("debug: Save manager: checkpoint of level 1 written");
+        const int died =
+            lost.Find("debug: Level driver: the level ends in a loss (the player died)");
+        ASSERT_GE(reached, 0);
+        EXPECT_GT(lost.Find("debug: Notification: \"Checkpoint reached\""), reached);
+        ASSERT_GT(written, reached);
+        ASSERT_GT(died, written) << "the player died after the checkpoint was written";
+        EXPECT_GT(lost.Find("debug: Mission: failed"), died);
+        EXPECT_GT(lost.Find("You Lost!"), died);
+        EXPECT_FALSE(data.Read("save_1.data").empty()) << "a lost level keeps its checkpoint";
+        EXPECT_EQ(scenario::DigestLine(data, "lost.txt", "mission ").rfind("mission lose ", 0), 0u);
+    }
+    // Continuing opens the level at the checkpoint as it was written: the
+    // player alive there, both tasks current again, nothing said anew; and
+    // from there the level plays on (east, away from the guard) without
+    // ending, its checkpoint kept.
+    const HostRun resumed(data, {"--frames", "450", "--press-start", "--continue", "--input",
+                                 scenario::ScenarioInput("checkpoint_continue.json"),
+                                 "--digest-text", (data.Path() / "resumed.txt").string()});
+    ASSERT_EQ(resumed.ExitCode(), 0);
+    EXPECT_TRUE(resumed.Printed("debug: Host: continues level 1 from its checkpoint"));
+    EXPECT_TRUE(resumed.Printed("debug: Level: mission state restored, 2 task(s) current"));
+    EXPECT_EQ(resumed.FindStarting("debug: Notification: "), -1)
+        << "neither the checkpoint's nor the failure's notification comes again";
+    EXPECT_FALSE(resumed.Printed("debug: CheckPointZone: checkpoint reached"));
+    EXPECT_FALSE(resumed.Printed("debug: Mission: failed"));
+    EXPECT_FALSE(resumed.Printed("debug: Mission: complete"));
+    EXPECT_FALSE(resumed.Printed("You Lost!"));
+    EXPECT_EQ(scenario::DigestLine(data, "resumed.txt", "mission "),
+              "mission game current 1:TaskState 2:TaskState tasks 1/c/2/0 2/c/2/0 objectives 000")
+        << "the mission runs with both tasks current, the failed one among them";
+    PlayerState player;
+    ASSERT_TRUE(ReadPlayer(data, "resumed.txt", player));
+    EXPECT_EQ(player.flags, "----") << "alive, not stunned, hidden or fighting";
+    EXPECT_EQ(player.health, 20.0F) << "the health it had at the checkpoint";
+    EXPECT_NEAR(player.z, -2.5F, 1.0F) << "by the checkpoint zone";
+    EXPECT_GT(player.x, 2.0F) << "and walked on east from it";
+    EXPECT_FALSE(data.Read("save_1.data").empty()) << "the checkpoint is kept";
+
+    // Continued once more, the level is won from the checkpoint: east into
+    // the guard room while its guard dozes, north through the east hall and
+    // into the exit room.
+    const HostRun won(data, {"--frames", "1700", "--press-start", "--continue", "--input",
+                             scenario::ScenarioInput("checkpoint_win.json")});
+    ASSERT_EQ(won.ExitCode(), 0);
+    EXPECT_TRUE(won.Printed("debug: Level: mission state restored, 2 task(s) current"));
+    const int complete = won.Find("debug: Mission: complete");
+    ASSERT_GE(complete, 0);
+    EXPECT_GT(won.Find("You Win!", complete), complete);
+    EXPECT_FALSE(won.Printed("debug: Mission: failed"));
+    EXPECT_TRUE(data.Read("save_1.data").empty()) << "a won level's checkpoint is deleted";
+}
+
 TEST(MissionScenario, ContinuingWithoutACheckpointStaysInTheMainMenu) {
     DataFolder data;
     {

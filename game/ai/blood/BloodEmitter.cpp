@@ -97,6 +97,8 @@ void BloodEmitter::PlacePool() {
     pool.GetTransform().SetPosition(engine::Vector3(p.x, kPoolHeight, p.z));
     const int degrees = engine::Random::Shared().Range(0, 360);
     pool.GetTransform().SetLocalEulerAngles(engine::Vector3(0, static_cast<float>(degrees), 0));
+    engine::Debug::LogDebugFormat("Blood: pool of '{0}' at ({1:F2}, {2:F2}, {3:F2})", Name(), p.x,
+                                  kPoolHeight, p.z);
 }
 
 void BloodEmitter::OnDetectorStep(const std::string& leg, const std::string& /*group*/) {
@@ -150,6 +152,9 @@ void BloodEmitter::OnStep(const std::string& step) {
     const float yaw = GetTransform().EulerAngles().y;
     engine::Instantiate(*prints[index], engine::Vector3(foot.x, kPrintHeight, foot.z),
                         engine::Quaternion::Euler(engine::Vector3(0, yaw, 0)));
+    engine::Debug::LogDebugFormat(
+        "Blood: footprint of '{0}' at ({1:F2}, {2:F2}, {3:F2}); {4} to come", Name(), foot.x,
+        kPrintHeight, foot.z, needEmitSteps_);
 }
 
 }  // namespace Ostrel::AI::Controller

@@ -1,6 +1,7 @@
 #include "game/ai/devices/AICameraController.h"
 
 #include <cmath>
+#include <cstdio>
 #include <typeindex>
 
 #include "engine/assets/TypeRegistry.h"
@@ -120,16 +121,18 @@ void AICameraController::Step() {
     FindParts();
     Sensor::VisionSensor* sensor = sensor_.Get();
     const float now = engine::Time::CurrentTime();
+    // What the sight pass adds to the pending alert shows in the sighting's line.
+    const float pendingBefore = PendingAlert();
     if (sensor != nullptr) {
         sensor->UpdateSensor(Sensor::SensorStep::Of(now - LastTime));
     }
     LastTime = now;
     if (sensor != nullptr) {
-        ReportSightings();
+        ReportSightings(pendingBefore);
     }
 }
 
-void AICameraController::ReportSightings() {
+void AICameraController::ReportSightings(float pendingBefore) {
     Sensor::VisionSensor& sensor = *sensor_;
     engine::GameObject* candidate = sensor.CandidateDetectedPlayer.Get();
     if (candidate != nullptr && candidate != LastCandidateDetectedPlayer.Get()) {
@@ -141,11 +144,10 @@ void AICameraController::ReportSightings() {
     detectPlayer_ = sensor.FirstDetectedPlayer;
     engine::GameObject* detected = detectPlayer_.Get();
     if (detected != nullptr && detected != ReportAlertPlayer.Get()) {
-        engine::Debug::LogDebug("Camera: '" + GetGameObject().Name() + "' detects '" +
-                                detected->Name() + "'");
         if (Events::GlobalEvents* hub = Events::GlobalEvents::Instance()) {
             hub->OnCameraFirstDetectPlayer.Invoke(&GetGameObject(), detected);
         }
+        LogSighting(*detected, pendingBefore);
         ReportAlertPlayer = detectPlayer_;
     } else if (detected == nullptr) {
         ReportAlertPlayer.Reset();
@@ -157,6 +159,24 @@ void AICameraController::ReportSightings() {
             character->DiscoveredStunned = true;
         }
     }
+}
+
+float AICameraController::PendingAlert() {
+    const SecurityManager* security = SecurityManager::Instance();
+    return security != nullptr ? security->PreAlertLevel : -1.0f;
+}
+
+void AICameraController::LogSighting(const engine::GameObject& player, float before) const {
+    // The run's account: the sighting, and the pending alert before this
+    // frame's sight pass and after the sighting was reported.
+    const float after = PendingAlert();
+    char line[96] = "none";
+    if (before >= 0.0f && after >= 0.0f) {
+        std::snprintf(line, sizeof line, "%.4f -> %.4f at %.2f s", static_cast<double>(before),
+                      static_cast<double>(after), static_cast<double>(engine::Time::CurrentTime()));
+    }
+    engine::Debug::LogDebug("Camera: '" + GetGameObject().Name() + "' detects '" + player.Name() +
+                            "'; pending alert " + line);
 }
 
 void AICameraController::ForgetSightings() {

@@ -119,7 +119,13 @@ private:
     void FindParts();
     void OnTerminal(bool on);
     void EndTimedDisable();
-    void ReportSightings();
+    // `pendingBefore`: the pending alert before this frame's sight pass.
+    void ReportSightings(float pendingBefore);
+    // The security manager's pending alert; -1 without one.
+    [[nodiscard]] static float PendingAlert();
+    // A debug line: the camera detects `player`; the pending alert was
+    // `before` (-1: no security manager) and is what it is now.
+    void LogSighting(const engine::GameObject& player, float before) const;
     void ForgetSightings();
     void WarnMissing(const char* part) const;
 

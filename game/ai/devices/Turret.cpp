@@ -110,10 +110,19 @@ void Turret::Update() {
     if (_Visible && _PlaySound) {
         SoundManager::Play3DSound("Turret_open", at, 0);
         _PlaySound = false;
+        LogDeployed(security);
     } else if (!_Visible && !_PlaySound) {
         SoundManager::Play3DSound("Turret_close", at, 0);
         _PlaySound = true;
+        LogDeployed(security);
     }
+}
+
+void Turret::LogDeployed(const SecurityManager* security) const {
+    const double alert = security != nullptr ? static_cast<double>(security->AlertLevel) : 0.0;
+    engine::Debug::LogDebugFormat("Turret: '{0}' {1} at alert {2:F3}, {3:F2} s", Name(),
+                                  _Visible ? "deploys" : "retracts", alert,
+                                  static_cast<double>(engine::Time::CurrentTime()));
 }
 
 void Turret::LateUpdate() {
@@ -262,6 +271,12 @@ void Turret::HitDamagable(const engine::RaycastHit& hit, const engine::Transform
     engine::GameObject& target = *hit.GetGameObject();
     const engine::Vector3 targetPosition = target.GetTransform().Position();
     target.GetComponent<Ostrel::IDamagable>()->OnDamage(&GetGameObject(), Damage);
+    if (const auto* character = target.GetComponent<Ostrel::CharacterController>()) {
+        engine::Debug::LogDebugFormat("Turret: '{0}' hits '{1}': health {2}, armour {3}", Name(),
+                                      target.Name(), character->Health, character->Armor);
+    } else {
+        engine::Debug::LogDebugFormat("Turret: '{0}' hits '{1}'", Name(), target.Name());
+    }
     if (GameSettings::Settings().Blood.Value()) {
         const engine::Vector3 along = hit.point - pivot.Position();
         const engine::Quaternion facing = along.Magnitude() >= kMinDirection

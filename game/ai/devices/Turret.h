@@ -12,6 +12,8 @@
 #include "engine/core/math/Quaternion.h"
 #include "engine/physics/Physics.h"
 
+class SecurityManager;
+
 namespace engine {
 class Animator;
 class NavMeshObstacle;
@@ -103,6 +105,8 @@ private:
     [[nodiscard]] const engine::Template* Required(const std::shared_ptr<engine::Template>& prefab,
                                                    std::string_view field, bool optional);
     void WarnOnce(unsigned bit, std::string_view message);
+    // A debug line: deployed or retracted as of this update, at the alert level.
+    void LogDeployed(const SecurityManager* security) const;
 
     engine::Ref<engine::Animator> _Animator;
     engine::Ref<engine::NavMeshObstacle> _Obstacle;

@@ -62,6 +62,7 @@ void NotificationWidget::AddNotification(NotificationType type, const std::strin
             kDefaultSeconds);
         seconds = kDefaultSeconds;
     }
+    engine::Debug::LogDebugFormat("Notification: \"{0}\"", text);
     Notification& entry = pool_[(head_ + count_) % kPoolSize];
     entry.type = type;
     entry.message = text;
