@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Scene.h"
+#include "game/ai/security/SecurityManager.h"
 
 namespace stealth {
 
@@ -68,6 +69,9 @@ void FlowReport::Write(const engine::LogEntry& entry) {
         return;  // a moment is told once
     }
     std::string text = Translate(entry.message);
+    if (text.empty()) {
+        text = play_.Translate(entry.message);
+    }
     if (text.empty()) {
         return;
     }
@@ -174,6 +178,8 @@ void FlowReport::Print(std::FILE* out) const {
     if (momentsLeftOut_ > 0) {
         std::fprintf(out, "  ... and %zu more moments\n", momentsLeftOut_);
     }
+    const SecurityManager* security = SecurityManager::Instance();
+    play_.Summarise(out, security != nullptr ? security->AlertLevel : -1.0f);
     const std::string scenes = Cut(LoadedSceneNames(world_), kMaxLineBytes);
     std::fprintf(out, "In the end, after %.1f s: %s open; %zu warning(s), %zu error(s).\n",
                  world_.GetClock().UnscaledTime(), scenes.empty() ? "no scene" : scenes.c_str(),
