@@ -68,9 +68,10 @@ void FlowReport::Write(const engine::LogEntry& entry) {
     if (entry.repeats > 0) {
         return;  // a moment is told once
     }
-    std::string text = Translate(entry.message);
+    // The play's lines first: it also notes that a level was prepared.
+    std::string text = play_.Translate(entry.message);
     if (text.empty()) {
-        text = play_.Translate(entry.message);
+        text = Translate(entry.message);
     }
     if (text.empty()) {
         return;

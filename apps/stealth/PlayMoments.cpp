@@ -61,6 +61,10 @@ constexpr StateText kStates[] = {
 }  // namespace
 
 std::string PlayMoments::Translate(std::string_view message) {
+    if (message.starts_with("Level driver: ") && message.ends_with(" prepared and announced")) {
+        levelPlayed_ = true;
+        return {};
+    }
     if (message.starts_with("Guard state: ")) {
         return TranslateGuardState(message.substr(13));
     }
@@ -165,7 +169,7 @@ void PlayMoments::SeenAlert(std::string_view text) {
 }
 
 void PlayMoments::Summarise(std::FILE* out, float finalAlert) const {
-    if (guardOrder_.empty() && peakPending_ <= 0.0f && redAlerts_ == 0 && finalAlert < 0.0f) {
+    if (!levelPlayed_ && guardOrder_.empty() && finalAlert < 0.0f) {
         return;  // no level was played
     }
     if (guardOrder_.empty()) {

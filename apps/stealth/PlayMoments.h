@@ -33,6 +33,7 @@ private:
     std::set<std::string> heard_;  // "guard\nsource", told once
     std::vector<std::string> guardOrder_;
     std::map<std::string, std::vector<std::string>> noticed_;
+    bool levelPlayed_ = false;  // a level was prepared in this run
     float peakPending_ = 0.0f;
     int redAlerts_ = 0;
 };

@@ -41,9 +41,9 @@ TEST(PlayReport, TellsWhichGuardNoticedThePlayerAndHowHighTheAlertWent) {
     EXPECT_EQ(run.Find("  Guard noticed the player, and attacked.", noticed), noticed + 1);
     EXPECT_LT(FindContaining(run, "Guard 2 noticed", noticed), 0)
         << "the other guard noticed nothing";
-    EXPECT_GT(run.FindStarting("Alert: highest pending level 1.00, 1 red alert(s), level ",
-                               noticed),
-              noticed);
+    EXPECT_GT(
+        run.FindStarting("Alert: highest pending level 1.00, 1 red alert(s), level ", noticed),
+        noticed);
 }
 
 TEST(PlayReport, APlayerWhoStaysPutIsNoticedByNobody) {
@@ -51,8 +51,9 @@ TEST(PlayReport, APlayerWhoStaysPutIsNoticedByNobody) {
     const HostRun run(data, {"--frames", "450", "--press-start"});
     ASSERT_EQ(run.ExitCode(), 0);
     EXPECT_TRUE(run.Printed("Noticed: nobody noticed anything."));
-    EXPECT_TRUE(run.Printed("Alert: highest pending level 0.00, 0 red alert(s), level 0.00 at "
-                            "the end."));
+    EXPECT_TRUE(
+        run.Printed("Alert: highest pending level 0.00, 0 red alert(s), level 0.00 at "
+                    "the end."));
 }
 
 TEST(PlayReport, ARunWithoutALevelHasNoSummaryOfIt) {
@@ -66,6 +67,18 @@ TEST(PlayReport, ARunWithoutALevelHasNoSummaryOfIt) {
     EXPECT_TRUE(second.Printed("stealth: ran 90 frames headless; scenes loaded: MainMenu"));
     EXPECT_LT(second.FindStarting("Noticed:"), 0);
     EXPECT_LT(second.FindStarting("Alert: "), 0);
+}
+
+TEST(PlayReport, TheRecordedSneakIsNoticedByNobodyAndWins) {
+    DataFolder data;
+    const HostRun run(data, {"--frames", "1620", "--press-start", "--input",
+                             std::string(STEALTH_CONTENT_DIR) + "/input/level_01_sneak.json"});
+    ASSERT_EQ(run.ExitCode(), 0);
+    const int won = FindContaining(run, "  The level ends in a win.");
+    ASSERT_GE(won, 0);
+    EXPECT_GT(run.Find("Noticed: nobody noticed anything.", won), won);
+    EXPECT_TRUE(run.Printed("Alert: highest pending level 0.00, 0 red alert(s)."))
+        << "the level is gone at the end, so no final level is told";
 }
 
 }  // namespace
