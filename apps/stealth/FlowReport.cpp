@@ -179,8 +179,6 @@ void FlowReport::Print(std::FILE* out) const {
     if (momentsLeftOut_ > 0) {
         std::fprintf(out, "  ... and %zu more moments\n", momentsLeftOut_);
     }
-    const SecurityManager* security = SecurityManager::Instance();
-    play_.Summarise(out, security != nullptr ? security->AlertLevel : -1.0f);
     const std::string scenes = Cut(LoadedSceneNames(world_), kMaxLineBytes);
     std::fprintf(out, "In the end, after %.1f s: %s open; %zu warning(s), %zu error(s).\n",
                  world_.GetClock().UnscaledTime(), scenes.empty() ? "no scene" : scenes.c_str(),
@@ -191,6 +189,8 @@ void FlowReport::Print(std::FILE* out) const {
     if (const std::size_t all = warnings_ + errors_; all > shownCount_) {
         std::fprintf(out, "  - ... and %zu more\n", all - shownCount_);
     }
+    const SecurityManager* security = SecurityManager::Instance();
+    play_.Summarise(out, security != nullptr ? security->AlertLevel : -1.0f);
 }
 
 }  // namespace stealth
