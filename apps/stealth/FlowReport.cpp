@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Scene.h"
+#include "game/ai/security/SecurityManager.h"
 
 namespace stealth {
 
@@ -67,7 +68,11 @@ void FlowReport::Write(const engine::LogEntry& entry) {
     if (entry.repeats > 0) {
         return;  // a moment is told once
     }
-    std::string text = Translate(entry.message);
+    // The play's lines first: it also notes that a level was prepared.
+    std::string text = play_.Translate(entry.message);
+    if (text.empty()) {
+        text = Translate(entry.message);
+    }
     if (text.empty()) {
         return;
     }
@@ -184,6 +189,8 @@ void FlowReport::Print(std::FILE* out) const {
     if (const std::size_t all = warnings_ + errors_; all > shownCount_) {
         std::fprintf(out, "  - ... and %zu more\n", all - shownCount_);
     }
+    const SecurityManager* security = SecurityManager::Instance();
+    play_.Summarise(out, security != nullptr ? security->AlertLevel : -1.0f);
 }
 
 }  // namespace stealth

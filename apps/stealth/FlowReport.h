@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/stealth/PlayMoments.h"
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
 
@@ -16,7 +17,8 @@ namespace stealth {
 
 // Listens to the log while the game runs and tells afterwards, in plain
 // words, what happened: the scenes the game went through, the loading
-// screen, pauses, the level's end, warnings and errors. It reads the debug
+// screen, pauses, what the guards and devices noticed (PlayMoments), the
+// level's end, warnings and errors. It reads the debug
 // lines the game writes at each step, so it sees them at every console
 // level. What it keeps is bounded: the first kMaxMoments moments and the
 // first kMaxWarningsShown warnings and errors, each cut to kMaxLineBytes;
@@ -46,6 +48,7 @@ private:
     [[nodiscard]] std::string TranslateSceneChange(std::string_view step) const;
 
     const engine::World& world_;
+    PlayMoments play_;
     std::vector<Moment> moments_;
     std::size_t momentsLeftOut_ = 0;
     std::vector<std::string> shownWarnings_;
