@@ -68,7 +68,6 @@ void NotificationWidget::AddNotification(NotificationType type, const std::strin
     entry.message = text;
     entry.seconds = seconds;
     ++count_;
-    engine::Debug::LogDebugFormat("Notification: \"{0}\"", text);
 }
 
 const NotificationWidget::Notification* NotificationWidget::CurrentNotification() const {
