@@ -1,7 +1,8 @@
 // Level_01's guards run the guards' graph from their template: a shot heard
 // by a patrolling guard sends it to check the place, writing its State, and
 // once the check's time is up it walks its route again. A player seen hiding
-// is pulled out; one hiding unseen is searched for until the search gives up.
+// is pulled out; one hiding unseen is searched for until the search gives up,
+// and a guard back at its post after that checks the next noise it hears.
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,37 @@ TEST_F(GuardAtPost, APlayerHidingUnseenIsSearchedForUntilTheSearchGivesUp) {
     EXPECT_EQ(player->Container(), slot) << "the hidden player was not found";
     EXPECT_NE(dynamic_cast<const GStand*>(guard->CurrentGoal.get()), nullptr)
         << "a guard without a route goes back to its post";
+}
+
+TEST_F(GuardAtPost, AfterAGivenUpSearchAHeardShotIsCheckedWhereItWasHeard) {
+    LoadAtPost();
+    ASSERT_FALSE(HasFatalFailure());
+    guard->CheckPointDuration = 4.0f;
+    Place(*player, kLit);
+    ASSERT_TRUE(StepUntil([&] { return Detected(); }, 12.0f));
+    Place(*player, kBehind);
+    ASSERT_TRUE(StepUntil([&] { return guard->State() == GuardStates::EnemyFind; }, 3.0f));
+    slot->Put(*player);
+    ASSERT_TRUE(StepUntil([&] { return guard->State() == GuardStates::Patrol; }, 8.0f))
+        << "the search gives up";
+    ASSERT_TRUE(
+        StepUntil([&] { return dynamic_cast<const GStand*>(guard->CurrentGoal.get()); }, 1.0f));
+
+    // Someone else fires behind the guard while the player stays hidden.
+    engine::GameObject& shooter =
+        world.CreateGameObject("Shooter", engine::SceneManager::Of(world).ActiveScene());
+    const engine::Vector3 shot{0.5f, 0, -6};
+    shooter.GetTransform().SetPosition(shot);
+    Ostrel::Weapon::EmitGunNoise.Call(shooter, Ostrel::Weapon::GunNoiseKind::GunNoise);
+    ASSERT_TRUE(StepUntil([&] { return guard->State() != GuardStates::Patrol; }, 3.0f))
+        << "the shot is heard";
+    EXPECT_EQ(guard->State(), GuardStates::Check)
+        << "a shot heard after the search is checked, not taken for the player lost before";
+    const auto* check = dynamic_cast<const GoalCheck*>(guard->CurrentGoal.get());
+    ASSERT_NE(check, nullptr);
+    EXPECT_LT(engine::Vector3::Distance(check->CheckPoint, shot), 1.0f)
+        << "the check goes where the shot was heard";
+    EXPECT_EQ(player->Container(), slot);
 }
 
 }  // namespace
