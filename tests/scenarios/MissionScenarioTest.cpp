@@ -24,10 +24,21 @@ std::string Walk(const DataFolder& data, std::initializer_list<Hold> holds) {
 
 TEST(MissionScenario, WalkingPastTheCheckpointIntoTheExitWinsLevelOne) {
     DataFolder data;
-    // North through the checkpoint to the door, west past its wall, north
-    // into the exit zone.
-    const HostRun run(data, {"--frames", "1300", "--press-start", "--input",
-                             Walk(data, {{"w", 100, 430}, {"a", 431, 700}, {"w", 701, 1150}})});
+    // Running north through the checkpoint, east and south round the locker
+    // through the yard's east doorway into the guard room while its guard
+    // dozes; walking behind it north into the east hall, running east and
+    // north into the exit room's exit zone.
+    const HostRun run(data, {"--frames", "1600", "--press-start", "--input",
+                             Walk(data, {{"left shift", 60, 490},
+                                         {"w", 60, 185},
+                                         {"d", 185, 290},
+                                         {"s", 290, 350},
+                                         {"d", 350, 458},
+                                         {"s", 458, 490},
+                                         {"w", 520, 1000},
+                                         {"left shift", 915, 1480},
+                                         {"d", 1000, 1205},
+                                         {"w", 1205, 1480}})});
     ASSERT_EQ(run.ExitCode(), 0);
     const int checkpoint = run.Find("debug: CheckPointZone: checkpoint reached");
     const int complete = run.Find("debug: Mission: complete", checkpoint);
@@ -103,10 +114,18 @@ TEST(MissionScenario, ContinuingAfterTheCheckpointResumesTheMissionThere) {
         EXPECT_NEAR(x, 0.0F, 3.0F);
     }
     {
-        // From there, west past the door's wall and north into the exit zone.
-        const HostRun third(data,
-                            {"--frames", "1100", "--press-start", "--continue", "--input",
-                             Walk(data, {{"w", 150, 280}, {"a", 281, 550}, {"w", 551, 1000}})});
+        // From there, east and south round the locker into the guard room,
+        // behind its guard into the east hall and on into the exit zone.
+        const HostRun third(data, {"--frames", "1600", "--press-start", "--continue", "--input",
+                                   Walk(data, {{"left shift", 150, 462},
+                                               {"d", 150, 255},
+                                               {"s", 255, 305},
+                                               {"d", 305, 432},
+                                               {"s", 432, 462},
+                                               {"w", 520, 1000},
+                                               {"left shift", 915, 1480},
+                                               {"d", 1000, 1205},
+                                               {"w", 1205, 1480}})});
         ASSERT_EQ(third.ExitCode(), 0);
         EXPECT_FALSE(third.Printed("debug: CheckPointZone: checkpoint reached"));
         EXPECT_TRUE(third.Printed("You Win!"));

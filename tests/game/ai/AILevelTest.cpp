@@ -45,8 +45,8 @@ TEST_F(AILevel, TheLevelsGuardIsInitialisedBehindTheLoadingScreenAndThenTicked) 
     auto& scenes = engine::SceneManager::Of(world);
     ASSERT_TRUE(scenes.LoadBuildList(STEALTH_CONTENT_DIR));
     ASSERT_NE(scenes.LoadScene("Level_01"), nullptr);
-    // Two guards, one for each of the level's patrol routes.
-    ASSERT_EQ(AIGuardController::Instances().size(), 2u);
+    // Three guards: one for each of the level's patrol routes and one at its post.
+    ASSERT_EQ(AIGuardController::Instances().size(), 3u);
     AIGuardController& guard = *AIGuardController::Instances().front();
     ASSERT_EQ(guard.GetGameObject().Name(), "Guard");
     EXPECT_NE(guard.GetComponent<GuardType>(), nullptr);
@@ -63,8 +63,8 @@ TEST_F(AILevel, TheLevelsGuardIsInitialisedBehindTheLoadingScreenAndThenTicked) 
         ++frames;
     }
     EXPECT_TRUE(StartLevelButton::Ready());
-    EXPECT_EQ(frames, 3 + 2) << "two guards: loading ends in the fifth frame";
-    ASSERT_EQ(AIUpdater::Instance()->Guards().size(), 2u);
+    EXPECT_EQ(frames, 3 + 3) << "three guards: loading ends in the sixth frame";
+    ASSERT_EQ(AIUpdater::Instance()->Guards().size(), 3u);
     EXPECT_FALSE(guard.Tree()->repeat) << "the updater steps the tree, which never repeats";
     // The level's guards run the guards' graph from their template.
     ASSERT_NE(guard.Tree(), nullptr);
@@ -89,11 +89,12 @@ TEST_F(AILevel, TheLevelsGuardsPatrolTheirRoutesInTheirZoneAndItsSheltersAreFree
     ASSERT_TRUE(scenes.LoadBuildList(STEALTH_CONTENT_DIR));
     ASSERT_NE(scenes.LoadScene("Level_01"), nullptr);
     ApplicationManager::FinishLoadScene = true;
-    // The guards' graph gives each its patrol at its first tick; a guard far
-    // from the player is ticked less often.
+    // The guards' graph gives each guard with a route its patrol at its first
+    // tick; a guard far from the player is ticked less often.
     const auto patrolling = [] {
         for (const AIGuardController* guard : AIGuardController::Instances()) {
-            if (dynamic_cast<const GPatrol*>(guard->CurrentGoal.get()) == nullptr) {
+            if (guard->PatrolRoute.Get() != nullptr &&
+                dynamic_cast<const GPatrol*>(guard->CurrentGoal.get()) == nullptr) {
                 return false;
             }
         }
@@ -111,12 +112,20 @@ TEST_F(AILevel, TheLevelsGuardsPatrolTheirRoutesInTheirZoneAndItsSheltersAreFree
     const Expected expected[] = {
         {"Guard", "Patrol route A", Ostrel::PatrolRoute::ModeRoute::rouddtrip, true},
         {"Guard 2", "Patrol route B", Ostrel::PatrolRoute::ModeRoute::round, false},
+        {"Guard 3", nullptr, Ostrel::PatrolRoute::ModeRoute::round, false},  // at its post
     };
     ASSERT_EQ(AIGuardController::Instances().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         const AIGuardController& guard = *AIGuardController::Instances()[i];
         EXPECT_EQ(guard.GetGameObject().Name(), expected[i].guard);
         const Ostrel::PatrolRoute* route = guard.PatrolRoute.Get();
+        if (expected[i].route == nullptr) {
+            EXPECT_EQ(route, nullptr) << expected[i].guard;
+            EXPECT_EQ(dynamic_cast<const GPatrol*>(guard.CurrentGoal.get()), nullptr)
+                << expected[i].guard << " does not patrol";
+            EXPECT_TRUE(guard.IsInZone()) << expected[i].guard;
+            continue;
+        }
         ASSERT_NE(route, nullptr) << expected[i].guard;
         EXPECT_EQ(route->GetGameObject().Name(), expected[i].route);
         EXPECT_EQ(route->Mode, expected[i].mode);

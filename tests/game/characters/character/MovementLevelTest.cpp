@@ -101,8 +101,9 @@ TEST_F(MovementLevel, TheLevelHasAMeshOnItsFloorThatItsWallsCutAndBothCharacters
     // ... the crate wall (x 1..5 at z 2) must be walked round ...
     const float round = Movement(player).NavigateDistance({3, 0, 4}, 0.15f);
     EXPECT_GT(round, Vector3::Distance(Position(player), {3, 0, 4}) + 0.2f);
-    // ... and nothing lies beyond the outer walls.
-    EXPECT_EQ(Movement(guard).NavigateDistance({0, 0, 12}, 0.15f), -1);
+    // ... and nothing lies beyond the outer walls (the yard's south wall is
+    // one; its north wall leads on into the compound).
+    EXPECT_EQ(Movement(guard).NavigateDistance({0, 0, -12}, 0.15f), -1);
     engine::NavMeshHit hit;
     EXPECT_TRUE(engine::NavMesh::Raycast({0, 0, 0}, {0, 0, 11}, hit, engine::NavMesh::AllAreas));
     EXPECT_LT(hit.position.z, 9.85f) << "the north wall stops the way";

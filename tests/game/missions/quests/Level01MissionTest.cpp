@@ -87,6 +87,12 @@ protected:
         ASSERT_NE(player, nullptr);
         player->GetTransform().SetPosition(at);
     }
+    // Puts the player in the middle of the level's exit zone.
+    void PlaceAtTheExit() const {
+        engine::GameObject* exit = world->Find("ExitZone");
+        ASSERT_NE(exit, nullptr);
+        Place(exit->GetTransform().Position());
+    }
     static std::vector<std::string> CurrentTasks() {
         std::vector<std::string> ids;
         for (const auto* task : QuestManager::Instance()->GetCurrentTasks()) {
@@ -126,7 +132,7 @@ TEST_F(Level01Mission, StandingInTheExitZoneWinsTheLevel) {
     EXPECT_EQ(markers[0]->Target()->GetGameObject().Name(), "ExitZone");
 
     engine::LogCapture log;
-    Place({-6, 0, 7});
+    PlaceAtTheExit();
     ASSERT_TRUE(RunUntil([&] { return completions > 0; }, 60));
     EXPECT_TRUE(runner->ObjectiveMask()[0]);
     Frames(2);
@@ -195,7 +201,7 @@ TEST_F(Level01Mission, ReopeningAfterTheCheckpointResumesTheMissionThere) {
 
     int completions = 0;
     QuestManager::Instance()->OnQuestComplete.Add([&completions] { ++completions; });
-    Place({-6, 0, 7});
+    PlaceAtTheExit();
     ASSERT_TRUE(RunUntil([&] { return completions > 0; }, 60));
 }
 
