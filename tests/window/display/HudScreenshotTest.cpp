@@ -1,7 +1,8 @@
-// Checks the game display in the picture the program itself wrote of the
-// demo's first level (STEALTH_LEVEL_SCREENSHOT): the health bar stands where
-// the level places it, filled in its health colour at the player's full
-// health, with its label's letters over it.
+// Checks the game display in the pictures the program itself wrote of the
+// demo's first level: at the start (STEALTH_LEVEL_SCREENSHOT) the health bar
+// stands where the level places it, full in its health colour under its
+// label; in play (STEALTH_PLAY_SCREENSHOT, the picture of docs/level_01.png)
+// the bar shows the player's loss and the alert meter the level's alert.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -28,9 +30,10 @@
 namespace stealth::window_test {
 namespace {
 
-// The authored colour "#RRGGBBAA" of the health bar's full health, read
-// from the level file; nullopt when the level has no health bar.
-std::optional<engine::Color> AuthoredHealthColor(const std::filesystem::path& level) {
+// The colour "#RRGGBB.." of field `field` of the first component of type
+// `type` in the level file; nullopt when there is none.
+std::optional<engine::Color> AuthoredColor(const std::filesystem::path& level,
+                                           const std::string& type, const std::string& field) {
     std::ifstream in(level);
     const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
     if (!scene.is_object()) {
@@ -38,11 +41,11 @@ std::optional<engine::Color> AuthoredHealthColor(const std::filesystem::path& le
     }
     for (const auto& object : scene.value("objects", nlohmann::json::array())) {
         for (const auto& component : object.value("components", nlohmann::json::array())) {
-            if (component.value("type", "") != "HealthBar") {
+            if (component.value("type", "") != type) {
                 continue;
             }
             const std::string hex =
-                component.value("fields", nlohmann::json::object()).value("HealthColor", "");
+                component.value("fields", nlohmann::json::object()).value(field, "");
             if (hex.size() < 7 || hex[0] != '#') {
                 return std::nullopt;
             }
@@ -64,62 +67,106 @@ bool Near(const Pixel& p, const engine::Color& c, int tolerance) {
            std::abs(p.b - wanted[2]) <= tolerance;
 }
 
-TEST(HudScreenshot, TheHealthBarShowsFullHealthUnderItsLabel) {
-    const char* file = std::getenv("STEALTH_LEVEL_SCREENSHOT");
-    if (file == nullptr) {
-        GTEST_SKIP() << "STEALTH_LEVEL_SCREENSHOT names no picture to check";
+// The share (0..1) of the pixels of `box` between its fractions `from` and
+// `to` of its width that show one of `colors`.
+float ShareShowing(const RgbaImage& image, const engine::Rect& box, float from, float to,
+                   std::initializer_list<engine::Color> colors) {
+    int showing = 0;
+    int pixels = 0;
+    const int x0 = static_cast<int>(box.x + from * box.width);
+    const int x1 = std::min(static_cast<int>(box.x + to * box.width), image.width);
+    for (int y = static_cast<int>(box.y); y < static_cast<int>(box.YMax()); ++y) {
+        for (int x = x0; x < x1; ++x) {
+            ++pixels;
+            bool shown = false;
+            for (const engine::Color& color : colors) {
+                shown = shown || Near(At(image, x, y), color, 12);
+            }
+            showing += shown ? 1 : 0;
+        }
     }
-    const std::optional<RgbaImage> image = PngFile::Read(file);
-    ASSERT_TRUE(image.has_value()) << file;
-    const std::filesystem::path content = STEALTH_CONTENT_DIR;
-    const std::optional<engine::Color> healthColor =
-        AuthoredHealthColor(content / "scenes" / "Level_01.json");
-    ASSERT_TRUE(healthColor.has_value()) << "Level_01 has a health bar with its HealthColor";
+    return pixels > 0 ? static_cast<float>(showing) / static_cast<float>(pixels) : 0.0f;
+}
 
-    // The level headless, on a screen of the picture's size, lays the
-    // interface out where the window drew it (the game's components are
-    // unknown to this program and skipped).
-    engine::Device::SetScreen(image->width, image->height, 96);
-    engine::World world;
-    engine::InstallStandardServices(world);
-    engine::Resources::SetRoot(content / "resources");
-    {
+// A picture of Level_01 named by an environment variable, and the level
+// loaded headless on a screen of its size, which lays the interface out
+// where the window drew it (the game's components are unknown to this
+// program and skipped; the interface's own are the level's).
+class LevelPicture : public ::testing::Test {
+protected:
+    void Open(const char* variable) {
+        const char* file = std::getenv(variable);
+        if (file == nullptr) {
+            GTEST_SKIP() << variable << " names no picture to check";
+        }
+        image = PngFile::Read(file);
+        ASSERT_TRUE(image.has_value()) << file;
+        engine::Device::SetScreen(image->width, image->height, 96);
+        engine::InstallStandardServices(world);
+        engine::Resources::SetRoot(content / "resources");
         const engine::LogCapture unknownGameTypes;
         auto& scenes = engine::SceneManager::Of(world);
         ASSERT_TRUE(scenes.LoadBuildList(content));
         ASSERT_NE(scenes.LoadScene("Level_01"), nullptr);
         world.Step(1.0f / 30.0f);
     }
-    const engine::GameObject* fill = world.Find("Health bar/Bar/Fill");
-    ASSERT_NE(fill, nullptr);
-    const engine::Rect box = ScreenBox(*fill);
+    void TearDown() override { engine::Device::ResetForTests(); }
+
+    // Where the interface object at `path` lies in the picture.
+    engine::Rect Box(const std::string& path) {
+        const engine::GameObject* object = world.Find(path);
+        EXPECT_NE(object, nullptr) << path;
+        return object != nullptr ? ScreenBox(*object) : engine::Rect{};
+    }
+    [[nodiscard]] engine::Color Authored(const std::string& type, const std::string& field) const {
+        const std::optional<engine::Color> color =
+            AuthoredColor(content / "scenes" / "Level_01.json", type, field);
+        EXPECT_TRUE(color.has_value()) << type << "." << field;
+        return color.value_or(engine::Color::Black());
+    }
+
+    const std::filesystem::path content = STEALTH_CONTENT_DIR;
+    std::optional<RgbaImage> image;
+    engine::World world;
+};
+
+using HudScreenshot = LevelPicture;
+using HudInPlay = LevelPicture;
+
+// At the start, at full health: the bar full in its health colour, the
+// label's letters over it, and nothing of it past its right end.
+TEST_F(HudScreenshot, TheHealthBarShowsFullHealthUnderItsLabel) {
+    Open("STEALTH_LEVEL_SCREENSHOT");
+    const engine::Color health = Authored("HealthBar", "HealthColor");
+    const engine::Rect box = Box("Health bar/Bar/Fill");
     ASSERT_GT(box.width, 100.0f);
     ASSERT_GT(box.height, 10.0f);
-
-    int filled = 0;
-    int pixels = 0;
-    for (int y = static_cast<int>(box.y); y < static_cast<int>(box.YMax()); ++y) {
-        for (int x = static_cast<int>(box.x); x < static_cast<int>(box.XMax()); ++x) {
-            ++pixels;
-            filled += Near(At(*image, x, y), *healthColor, 12);
-        }
-    }
-    EXPECT_GE(filled, pixels * 3 / 4) << "the bar is full and in its health colour";
+    EXPECT_GE(ShareShowing(*image, box, 0.0f, 1.0f, {health}), 0.75f)
+        << "the bar is full and in its health colour";
     EXPECT_GT(CountBright(*image, box), 20) << "the label's letters over it";
+    const engine::Rect beside{box.XMax() + 4.0f, box.y, 60.0f, box.height};
+    EXPECT_LT(ShareShowing(*image, beside, 0.0f, 1.0f, {health}), 0.02f);
+}
 
-    // Beside the bar, past its right end, the level shows through: the bar
-    // is no wider than its place.
-    const engine::Rect beside = engine::Rect::MinMaxRect(
-        box.XMax() + 4.0f, box.y, std::min(box.XMax() + 64.0f, static_cast<float>(image->width)),
-        box.YMax());
-    int besideFilled = 0;
-    for (int y = static_cast<int>(beside.y); y < static_cast<int>(beside.YMax()); ++y) {
-        for (int x = static_cast<int>(beside.x); x < static_cast<int>(beside.XMax()); ++x) {
-            besideFilled += Near(At(*image, x, y), *healthColor, 12);
-        }
-    }
-    EXPECT_LT(besideFilled, 20);
-    engine::Device::ResetForTests();
+// In play: the second guard has detected the player and hit it once (10 of
+// its 20 points left), so the bar is half full and the alert meter shows.
+TEST_F(HudInPlay, TheHealthBarShowsTheHitAndTheAlertMeterTheAlert) {
+    Open("STEALTH_PLAY_SCREENSHOT");
+    const engine::Color health = Authored("HealthBar", "HealthColor");
+    const engine::Color low = Authored("HealthBar", "LowColor");
+    const engine::Rect bar = Box("Health bar/Bar/Fill");
+    EXPECT_GE(ShareShowing(*image, bar, 0.05f, 0.4f, {health, low}), 0.7f)
+        << "the bar's left part still filled";
+    EXPECT_LT(ShareShowing(*image, bar, 0.6f, 1.0f, {health, low}), 0.05f)
+        << "its right part emptied by the hit";
+
+    const engine::Rect alert = Box("Alert meter/Bar/Fill");
+    ASSERT_GT(alert.width, 100.0f);
+    EXPECT_GE(
+        ShareShowing(*image, alert, 0.0f, 0.15f,
+                     {Authored("AlertMeter", "NormalColor"), Authored("AlertMeter", "AlertColor")}),
+        0.7f)
+        << "the alert meter is shown and filled from its left";
 }
 
 }  // namespace
