@@ -4,7 +4,7 @@
 // dark until the round patrol has woken it, walks behind it into the east
 // hall and runs on through the exit room into the exit zone. No guard,
 // camera or laser notices the player, and the same input plays the same
-// game twice.
+// game twice. The same way in also wins by force, shooting that guard.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,13 @@ using scenario::HostRun;
 
 std::string SneakInput() {
     return (std::filesystem::path(STEALTH_CONTENT_DIR) / "input" / "level_01_sneak.json").string();
+}
+
+// A committed input file of these scenarios (tests/scenarios/inputs).
+std::string ScenarioInput(const std::string& name) {
+    return (std::filesystem::path(STEALTH_TEST_DATA_DIR).parent_path() / "scenarios" / "inputs" /
+            name)
+        .string();
 }
 
 // The 16 hex digits of the run's digest line; "" when it printed none.
@@ -111,6 +118,24 @@ TEST(SneakScenario, PassingBehindTheAwakeGuardRoomPostRaisesNoAlert) {
         const std::string line = LineStarting(text, guard);
         EXPECT_NE(line.find(" goal GPatrol state 3 "), std::string::npos) << line;
     }
+}
+
+// By force: the same way into the guard room, but its guard is shot from the
+// dark behind it (a game controller's right stick aims, its right shoulder
+// fires) and the run goes on past the body to the exit.
+TEST(SneakScenario, ShootingTheGuardRoomPostAlsoWinsLevelOne) {
+    DataFolder data;
+    const HostRun run(data, {"--frames", "1950", "--press-start", "--input",
+                             ScenarioInput("level_01_by_force.json")});
+    ASSERT_EQ(run.ExitCode(), 0);
+    const int dead = run.FindStarting("debug: Guard state: Guard 3 is Dead");
+    ASSERT_GE(dead, 0) << "the post is shot dead";
+    const int complete = run.Find("debug: Mission: complete", dead);
+    ASSERT_GT(complete, dead);
+    EXPECT_GT(run.Find("You Win!", complete), complete);
+    EXPECT_FALSE(run.Printed("You Lost!"));
+    const int shot = run.FindStarting("debug: Shot: ");
+    EXPECT_LT(shot, 0) << "no guard fires back: " << run.Line(shot < 0 ? 0 : shot);
 }
 
 }  // namespace
