@@ -120,9 +120,16 @@ void JoystickAim::Aim(const Joystick& stick) {
         engine::Mathf::Clamp01(engine::Time::UnscaledDeltaTime() * ControlSpace::AimSensitivity());
     _AimDir = engine::Vector3::Lerp(_AimDir, {unit.x, unit.y, 0.0f}, factor);
     if (!stick.Pressed() || value.Magnitude() <= kAim) {
-        Player->StopBattleMode();
+        // Only the battle mode this stick entered is its to end: on a desktop
+        // that shows the touch controls the mouse aims too, and a resting
+        // stick must not end the mouse's aim every frame.
+        if (aiming_) {
+            aiming_ = false;
+            Player->StopBattleMode();
+        }
         return;
     }
+    aiming_ = true;
     _CanPerformSilentKill = false;
     Player->StartBattleMode();
     Player->UpdateAim(_AimDir);
@@ -164,6 +171,7 @@ void JoystickAim::OnReleased(engine::Vector2 value) {
     } else if (_CanPerformSilentKill) {
         (void)Player->SilentKill();
     }
+    aiming_ = false;
     Player->StopBattleMode();
 }
 

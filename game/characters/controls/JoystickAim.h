@@ -20,7 +20,9 @@ class Joystick;
 //
 // - Held beyond kAim of the radius: battle mode on, aim along the smoothed
 //   stick direction, ThrowVector = 3 m x the stick (at most 1) on the floor.
-//   Otherwise battle mode off.
+//   Leaving that (released, or back within kAim) ends battle mode once; a
+//   resting stick leaves alone a battle mode another source (the mouse)
+//   entered.
 // - DragRelease: a release beyond kAim fires (unless pressure touch is in
 //   use: then each frame of a hard press beyond kAim fires, while the weapon
 //   wheel is closed); a release of a touch that never aimed kills silently.
@@ -70,6 +72,8 @@ private:
 
     engine::Ref<Joystick> _Joystick;
     bool subscribed_ = false;
+    // The stick aimed in its last frame, so battle mode is its own.
+    bool aiming_ = false;
 };
 
 }  // namespace Ostrel::UI

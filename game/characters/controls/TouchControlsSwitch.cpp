@@ -9,6 +9,7 @@
 #include "game/characters/controls/JoystickMovement.h"
 #include "game/characters/controls/ScreenInteraction.h"
 #include "game/characters/controls/UIButtons.h"
+#include "game/framework/app/ApplicationManager.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void TouchControlsSwitch::Start() {
 }
 
 bool TouchControlsSwitch::On() const {
-    return requested_ || preferred_ || touchSeen_;
+    return ApplicationManager::IsMobile() || requested_ || preferred_ || touchSeen_;
 }
 
 void TouchControlsSwitch::Update() {

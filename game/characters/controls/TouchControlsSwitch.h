@@ -6,7 +6,8 @@
 // Shows the touch controls of a level (the sticks, the action buttons and
 // the tap area that the control manager made) while touch control is on,
 // and keeps them inactive otherwise, so that the desktop sources alone act.
-// Touch control is on when the player's preference "TouchControls" is 1
+// Touch control is on on a phone or tablet (ApplicationManager::IsMobile),
+// when the player's preference "TouchControls" is 1
 // (read as the level starts), when the host asked for it (SetRequested) or,
 // from then on for the level, as soon as a finger has touched the screen. Runs
 // before the other updates of the frame (even while paused); the touch that

@@ -496,6 +496,10 @@ bool ApplicationManager::HasSceneInBuild(std::string_view scene) {
     return false;
 }
 
+bool ApplicationManager::IsMobile() {
+    return engine::Application::IsMobilePlatform();
+}
+
 bool ApplicationManager::IsProductionLevel(std::string_view levelName) {
     constexpr std::string_view kPrefix = "Level_";
     return levelName.size() >= kPrefix.size() &&

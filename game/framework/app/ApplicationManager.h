@@ -90,7 +90,9 @@ public:
     // `scene` (lower case) is built into the application.
     [[nodiscard]] static bool HasSceneInBuild(std::string_view scene);
     [[nodiscard]] static bool IsSubIndexValid(int subIndex) { return subIndex > 0; }
-    [[nodiscard]] static bool IsMobile() { return true; }
+    // The game runs on a phone or tablet (the platform's answer, false on a
+    // desktop): decides the touch-only controls and the mobile options.
+    [[nodiscard]] static bool IsMobile();
 
     // A production level: the name starts with "Level_", ignoring case.
     [[nodiscard]] static bool IsProductionLevel(std::string_view levelName);

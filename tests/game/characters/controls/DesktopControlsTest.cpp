@@ -174,6 +174,21 @@ TEST_F(DesktopControls, TheAimStickStartsBattleModeAtOnceAboveItsThreshold) {
     }
 }
 
+// Unplugged while it aims, the pad ends the battle mode it entered: no
+// other source would.
+TEST_F(DesktopControls, APadUnpluggedWhileAimingEndsBattleMode) {
+    CharacterController& player = MakePlayer();
+    StartManager({"Controls/DesktopJoystickController", "Controls/DesktopMouseController"});
+    PlugPad("Pad");
+    PadAxis(world, GamepadAxis::RightX, 1.0f);
+    Frames(1);
+    ASSERT_TRUE(player.BattleModeOn);
+    PlugPad("");
+    EXPECT_FALSE(player.BattleModeOn);
+    Frames(3);
+    EXPECT_FALSE(player.BattleModeOn) << "and stays out of it";
+}
+
 TEST_F(DesktopControls, HoldingKillHitsInEveryFrameAndShootFiresOnlyInBattleMode) {
     CharacterController& player = MakePlayer();
     StartManager({"Controls/DesktopJoystickController"});

@@ -4,17 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/PlayerPrefs.h"
-
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/characters/controls/InputHint.h"
+#include "game/characters/controls/JoystickAim.h"
 #include "game/characters/controls/TouchControlsSwitch.h"
 #include "game/characters/controls/WSADmovement.h"
+#include "tests/game/characters/character/ActionTestSupport.h"
 #include "tests/game/characters/controls/TouchFixture.h"
 #include "tests/support/ScopedSetting.h"
 
@@ -101,6 +102,66 @@ TEST_F(TouchSwitch, ThePlayersPreferenceShowsThemFromTheStartOfALevel) {
     Step();
     EXPECT_EQ(Shown().size(), kLayout.size());
     EXPECT_TRUE(TouchControlsSwitch::Shown());
+}
+
+// On a phone or tablet no first touch is needed: they show from the start.
+TEST_F(TouchSwitch, OnAMobilePlatformTheyShowFromTheStart) {
+    StartManager(kLayout);
+    const bool before = engine::Application::IsMobilePlatform();
+    const test_support::ScopedRestore desktop(
+        [before] { engine::Application::SetMobilePlatform(before); });
+    engine::Application::SetMobilePlatform(true);
+    Make("TouchControls").AddComponent<TouchControlsSwitch>();
+    Step();
+    EXPECT_EQ(Shown().size(), kLayout.size());
+    EXPECT_TRUE(TouchControlsSwitch::Shown());
+}
+
+// A desktop that shows the touch controls still aims with the mouse: the
+// resting aim stick leaves the mouse's battle mode alone, and the stick
+// itself still aims when a finger drags it.
+TEST_F(TouchSwitch, WhileTheyAreShownTheMouseAimsAndFiresAndTheStickStillAims) {
+    SetBool(GameSettings::Settings().DynamicJoysticks, false);  // the stick's field stays put
+    CharacterController& player = MakePlayer();
+    auto& weapon =
+        *player.GetGameObject().GetComponent<character_test::FakeArsenal>()->slots[0].weapon;
+    TouchControlsSwitch::SetRequested(true);
+    const test_support::ScopedRestore off([] { TouchControlsSwitch::SetRequested(false); });
+    StartManager({"Controls/DesktopMouseController", "Controls/InteractionStarter",
+                  "Controls/JoystickMovement", "Controls/JoystickAim", "Controls/TouchButtons",
+                  "Controls/ScreenInteraction"});
+    Make("TouchControls").AddComponent<TouchControlsSwitch>();
+    Step();
+    ASSERT_TRUE(TouchControlsSwitch::Shown());
+
+    Mouse(world, 1, true);
+    Seconds(player.BattleModeEnableTime + 0.5f);
+    EXPECT_TRUE(player.BattleModeOn) << "the right button aims";
+    Seconds(1.0f);
+    EXPECT_TRUE(player.BattleModeOn) << "and keeps aiming while it is held";
+    Mouse(world, 0, true);
+    Step();
+    Mouse(world, 0, false);
+    Step();
+    EXPECT_FALSE(weapon.shots.empty()) << "the left button fires while aiming";
+    Mouse(world, 1, false);
+    Step();
+    EXPECT_FALSE(player.BattleModeOn) << "releasing the right button ends battle mode";
+
+    auto* aim = Source<Ostrel::UI::JoystickAim>();
+    ASSERT_NE(aim, nullptr);
+    const Ostrel::UI::Joystick& stick = *aim->GetGameObject().GetComponent<Ostrel::UI::Joystick>();
+    const engine::Vector2 centre = Centre(stick);
+    Down(1, centre);
+    Step();
+    Move(1, centre + engine::Vector2{0.6f * stick.Radius, 0.0f});
+    Seconds(player.BattleModeEnableTime + 0.5f);
+    EXPECT_TRUE(player.BattleModeOn) << "the aim stick aims";
+    Move(1, centre + engine::Vector2{0.1f * stick.Radius, 0.0f});
+    Step();
+    EXPECT_FALSE(player.BattleModeOn) << "back within a quarter: battle mode ends";
+    Up(1, centre);
+    Step();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
 
 namespace {
 
@@ -25,6 +26,16 @@ TEST(ApplicationManagerTest, ALevelIsAnActiveSceneNamedLevelInAnyCase) {
     EXPECT_TRUE(ApplicationManager::InGame());
     ASSERT_TRUE(world.SetActiveScene(menu));
     EXPECT_FALSE(ApplicationManager::InGame());
+}
+
+// A desktop is no phone: the answer is the platform's, not a constant.
+TEST(ApplicationManagerTest, ItIsMobileOnlyOnAMobilePlatform) {
+    const bool before = engine::Application::IsMobilePlatform();
+    for (const bool mobile : {false, true, false}) {
+        engine::Application::SetMobilePlatform(mobile);
+        EXPECT_EQ(ApplicationManager::IsMobile(), mobile) << mobile;
+    }
+    engine::Application::SetMobilePlatform(before);
 }
 
 }  // namespace
