@@ -23,9 +23,12 @@
 #include "engine/render/LightProbes.h"
 #include "engine/scene/SceneManager.h"
 #include "game/ai/sensors/LightSensor.h"
+#include "game/characters/character/CharacterController.h"
+#include "game/characters/interaction/InteractionController.h"
 #include "game/framework/save/SerializationGate.h"
 #include "game/world/environment/BaseContainer.h"
 #include "game/world/environment/Container.h"
+#include "game/world/environment/doors/DoorBase.h"
 #include "tests/game/ContentLevelFixture.h"
 
 namespace {
@@ -119,6 +122,13 @@ protected:
             }
         }
         return walls;
+    }
+
+    // The name of what the player is offered to use now; "" for nothing.
+    [[nodiscard]] static std::string Selected(const Ostrel::CharacterController& player) {
+        const auto* chosen = dynamic_cast<const engine::Component*>(
+            player.GetInteractionController()->SelectedObject());
+        return chosen != nullptr ? chosen->GetGameObject().Name() : std::string();
     }
 
     engine::SceneManager* scenes = nullptr;
@@ -217,10 +227,79 @@ TEST_F(Level01Layout, ACachedMeshServesTheSameLevelAndAChangedLevelIsBuiltAnew) 
     ASSERT_TRUE(NavMesh::CalculatePath({18, 0, -8}, {22, 0, -8}, NavMesh::AllAreas, before));
     world.DestroyImmediate(&Object("Wall Guard room east"));
     world.Step(kFrame);
+    engine::LogCapture log;
     EXPECT_EQ(navigation.Build(*scene), NavMeshBuildStatus::Built);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "is stale, rebuilding"));
     NavMeshPath after;
     ASSERT_TRUE(NavMesh::CalculatePath({18, 0, -8}, {22, 0, -8}, NavMesh::AllAreas, after));
     EXPECT_LT(after.Length(), before.Length() - 2.0f) << "the new mesh runs through the gap";
+}
+
+// The player standing at the nook's front is offered it only while carrying
+// a body, and the action puts the body in.
+TEST_F(Level01Layout, TheGuardRoomNookTakesACarriedBodyFromItsFront) {
+    Load();
+    Ostrel::CharacterController* player = Ostrel::CharacterController::LocalPlayer();
+    ASSERT_NE(player, nullptr);
+    auto* guard = Object("Guard 3").GetComponent<Ostrel::CharacterController>();
+    ASSERT_NE(guard, nullptr);
+    auto* nook = Object("Guard room nook").GetComponent<Ostrel::Environment::BaseContainer>();
+    ASSERT_NE(nook, nullptr);
+    const auto selected = [player] { return Selected(*player); };
+
+    player->GetTransform().SetPosition(EnterOf("Guard room nook"));
+    player->SetLookLocation(PositionOf("Guard room nook"));
+    world.RunFrames(20, kFrame);
+    EXPECT_NE(selected(), "Guard room nook") << "no hiding place for the player";
+
+    guard->Stun(nullptr, 60);
+    player->OnDrag(*guard);
+    guard->OnDragMe(*player);
+    world.RunFrames(5, kFrame);
+    ASSERT_EQ(selected(), "Guard room nook") << "offered with a body in the arms";
+    player->InteractStart();
+    world.RunFrames(2, kFrame);
+    EXPECT_EQ(guard->Container(), nook);
+    EXPECT_TRUE(nook->UsedContainer);
+    EXPECT_EQ(player->PersonalContainer()->Contents(), nullptr) << "the arms are empty again";
+}
+
+// The guard room's locker is offered to the player at its front and hides it.
+TEST_F(Level01Layout, TheGuardRoomLockerHidesThePlayer) {
+    Load();
+    Ostrel::CharacterController* player = Ostrel::CharacterController::LocalPlayer();
+    ASSERT_NE(player, nullptr);
+    player->GetTransform().SetPosition(EnterOf("Guard room locker"));
+    player->SetLookLocation(PositionOf("Guard room locker"));
+    world.RunFrames(20, kFrame);
+    ASSERT_EQ(Selected(*player), "Guard room locker");
+    player->InteractStart();
+    world.RunFrames(2, kFrame);
+    ASSERT_NE(player->Container(), nullptr);
+    EXPECT_EQ(&player->Container()->GetGameObject(), &Object("Guard room locker"));
+    EXPECT_TRUE(player->Hidden);
+}
+
+// The second door, between the north hall and the office, is closed at the
+// start and opens for the player standing in front of it; no terminal holds it.
+TEST_F(Level01Layout, TheOfficeDoorOpensForThePlayer) {
+    Load();
+    Ostrel::CharacterController* player = Ostrel::CharacterController::LocalPlayer();
+    ASSERT_NE(player, nullptr);
+    auto* door = Object("Office door").GetComponent<Ostrel::Environment::Doors::DoorBase>();
+    ASSERT_NE(door, nullptr);
+    EXPECT_FALSE(door->Open);
+    EXPECT_FALSE(door->Locked());
+
+    const Vector3 at = PositionOf("Office door");
+    player->GetTransform().SetPosition(at + Vector3(-1.2f, 0, 0));
+    player->SetLookLocation(at);
+    world.RunFrames(20, kFrame);
+    ASSERT_EQ(Selected(*player), "Office door");
+    player->InteractStart();
+    player->InteractEnd();
+    world.RunFrames(2, kFrame);
+    EXPECT_TRUE(door->Open);
 }
 
 TEST_F(Level01Layout, EverySaveIdIsTakenOnce) {
