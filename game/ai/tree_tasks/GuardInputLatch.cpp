@@ -6,6 +6,7 @@
 #include "game/ai/security/SecurityManager.h"
 #include "game/ai/tree_tasks/PatrolRoute.h"
 #include "game/ai/zones/PolygonZone.h"
+#include "game/framework/core/GlobalEvents.h"
 #include "game/world/environment/BaseContainer.h"
 
 namespace Ostrel::AI::Tasks {
@@ -75,6 +76,15 @@ void GuardInputLatch::LatchSenses(AIGuardController& guard) {
             SecurityManager::OnGuardDetectCorpse();
         }
         Check(body_.at, false);
+    }
+    // Sight marks a dead body discovered itself, on its second pass in view,
+    // so such a body never comes as a newly discovered one: its murder is
+    // the guard's one cue, reported to the level once.
+    if (engine::GameObject* body = guard.getMurder().Get(); IsNew(body, 0.0f, murder_)) {
+        if (auto* hub = Events::GlobalEvents::Instance()) {
+            hub->OnGuardMurderDetect.Invoke(&guard, body);
+        }
+        Check(murder_.at, false);
     }
     // A hiding place left empty (the character got out or was pulled out)
     // is no longer a reason to go there.

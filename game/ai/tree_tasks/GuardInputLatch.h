@@ -25,10 +25,12 @@ namespace Ostrel::AI::Tasks {
 // update. The copy is forgotten once the result is gone. The one-tick
 // inputs (the commands, the flash) count on every tick they are set.
 //
-// - a new noise, hit or push, a check command, or a newly discovered body:
-//   CheckPos = where it came from, Checking = true, Timer = CheckDuration;
-//   a body is marked discovered and reported to the security manager, and
-//   CheckCommand is set for a command (the report it needs);
+// - a new noise, hit or push, a check command, a newly discovered body or a
+//   dead body recognised as murdered: CheckPos = where it came from,
+//   Checking = true, Timer = CheckDuration; a body is marked discovered and
+//   reported to the security manager, a murder is raised on the level's
+//   events hub (OnGuardMurderDetect, with the body), and CheckCommand is set
+//   for a command (the report it needs);
 // - an attack command: Target = its object, LastSeen = its position,
 //   Timer = CheckDuration;
 // - a newly seen hiding place in use: HideSpot = it; once it is empty
@@ -70,6 +72,7 @@ private:
     Latched hit_;
     Latched push_;
     Latched body_;
+    Latched murder_;
     engine::Ref<Environment::BaseContainer> hideSpot_;
 };
 

@@ -31,6 +31,7 @@ struct HubSubscription {
     engine::EventSubscription alertOff = 0;
     engine::EventSubscription enemyFind = 0;
     engine::EventSubscription firstCorpse = 0;
+    engine::EventSubscription murder = 0;
     engine::EventSubscription checkPoint = 0;
 };
 
@@ -92,6 +93,7 @@ void AudioSystem::Subscribe(GlobalEvents& hub) {
     current.enemyFind = hub.OnGuardStateEnemyFind.Add(hub, &AudioSystem::OnGuardLostPlayer);
     current.firstCorpse = hub.OnVisionSensorRedZoneFirstCorpseDetect.Add(
         hub, &AudioSystem::OnVisionSensorDetectCorpse);
+    current.murder = hub.OnGuardMurderDetect.Add(hub, &AudioSystem::OnVisionSensorDetectCorpse);
     current.checkPoint = hub.OnGuardStateCheckPoint.Add(hub, &AudioSystem::OnGuardHeardNoise);
     wasDetectedByGuard_ = false;
     wasHeardByGuard_ = false;
@@ -107,6 +109,7 @@ void AudioSystem::Unsubscribe() {
         hub->OnAlertLevelSwitchedOff.Remove(current.alertOff);
         hub->OnGuardStateEnemyFind.Remove(current.enemyFind);
         hub->OnVisionSensorRedZoneFirstCorpseDetect.Remove(current.firstCorpse);
+        hub->OnGuardMurderDetect.Remove(current.murder);
         hub->OnGuardStateCheckPoint.Remove(current.checkPoint);
     }
     current = {};

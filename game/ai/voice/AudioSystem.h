@@ -18,7 +18,7 @@ class GlobalEvents;
 // phrase "cambody_check" played 2D from the camera's object.
 //
 // The cues listen to each level's events hub: Subscribe takes a hub and
-// subscribes the four handlers to it, tied to the hub's object, so that they
+// subscribes the handlers to it, tied to the hub's object, so that they
 // end with the level; a later hub replaces the earlier one (its handlers are
 // removed). Init, called once by the persistent campaign owner, subscribes
 // to the hub present now and to the hub of every level loaded afterwards;
@@ -61,6 +61,9 @@ public:
     // ---- the hub's handlers ----
     static void OnAlertSwitchedOff(float level);
     static void OnGuardLostPlayer(AIAgent* agent, engine::GameObject* target);
+    // A body first discovered by sight, or a murder a guard recognised: a
+    // guard is sent "OnBodyCheckEvent" (unless the local player is dead), a
+    // camera plays its phrase.
     static void OnVisionSensorDetectCorpse(AIAgent* agent, engine::GameObject* body);
     static void OnGuardHeardNoise(AIAgent* agent, engine::GameObject* point);
 

@@ -157,11 +157,12 @@ engine::Component* InteractionController::BestCandidate() const {
     return nullptr;
 }
 
-bool InteractionController::Reachable(const engine::Collider& collider, float distance) const {
+bool InteractionController::Reachable(const engine::Collider& collider, float distance,
+                                      Reach reach) const {
     const engine::Vector3 origin = SearchOrigin();
     const engine::Vector3 towards = collider.GetBounds().center - origin;
     const float d = towards.Magnitude();
-    if (d > distance) {
+    if (reach == Reach::Centre && d > distance) {
         return false;
     }
     float own = d;
@@ -181,7 +182,7 @@ bool InteractionController::Reachable(const engine::Collider& collider, float di
             blocker = hit.distance;
         }
     }
-    return own < blocker;
+    return own <= distance && own < blocker;
 }
 
 bool InteractionController::Valid(const engine::Collider& collider) const {
@@ -213,7 +214,7 @@ void InteractionController::UpdateHitTarget() {
         if (other == nullptr || other == player || other->Dead || other->Stunned) {
             continue;
         }
-        if (Reachable(*collider, 2.0f * HitRadius)) {
+        if (Reachable(*collider, 2.0f * HitRadius, Reach::Surface)) {
             hitTarget_ = engine::Ref<CharacterController>(*other);
         }
     }

@@ -38,8 +38,10 @@ public:
     // Weight of facing against distance in the selection score, 0..1 (1:
     // facing only, 0: distance only).
     float DetectBalance = 1.0f;
-    // Radius of the silent-kill search sphere, metres; a victim is reachable
-    // within twice this distance.
+    // Radius of the silent-kill search sphere, metres, which sits this far
+    // ahead of the RaycastTarget point; a victim is reachable while its
+    // collider's surface lies within twice this distance of that point, so
+    // that the kill can start before the two bodies touch.
     float HitRadius = 0.35f;
 
     // The silent-kill candidate of this frame, or null.
@@ -81,9 +83,15 @@ private:
     void UpdateHitTarget();
     // The best candidate's IInteractable component, or null.
     [[nodiscard]] engine::Component* BestCandidate() const;
-    // The collider's bounds centre is hit before any sight blocker within
-    // `distance` of the RaycastTarget point.
-    [[nodiscard]] bool Reachable(const engine::Collider& collider, float distance) const;
+    // What Reachable measures `distance` to: the collider's bounds centre, or
+    // the point where the ray towards that centre enters the collider.
+    enum class Reach { Centre, Surface };
+    // The ray from the RaycastTarget point towards the collider's bounds
+    // centre meets the collider before any sight blocker, within `distance`
+    // of that point as `reach` measures it. A ray that starts inside the
+    // collider counts the centre's distance.
+    [[nodiscard]] bool Reachable(const engine::Collider& collider, float distance,
+                                 Reach reach = Reach::Centre) const;
     // Hiding places are valid by what they hold and accept; anything else is.
     [[nodiscard]] bool Valid(const engine::Collider& collider) const;
     [[nodiscard]] engine::Vector3 SearchOrigin() const;

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/core/Clock.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/World.h"
@@ -17,8 +21,10 @@
 #include "game/ai/goals/GPatrol.h"
 #include "game/ai/goals/GStand.h"
 #include "game/ai/goals/GoalCheck.h"
+#include "game/ai/security/SecurityManager.h"
 #include "game/characters/character/CharacterController.h"
 #include "game/framework/app/ApplicationManager.h"
+#include "game/framework/core/GlobalEvents.h"
 #include "game/weapons/firearms/GunNoise.h"
 #include "game/world/environment/BaseContainer.h"
 #include "tests/game/ContentLevelFixture.h"
@@ -102,15 +108,17 @@ TEST_F(GuardGraphLevel, AHeardShotIsCheckedAndTheGuardThenWalksItsRouteAgain) {
 // front of the locker where the guard sees the player.
 class GuardAtPost : public GuardGraphLevel {
 protected:
-    void LoadAtPost() {
+    // `alsoKept`: another guard left in play, without its route.
+    void LoadAtPost(const std::string& alsoKept = {}) {
         auto& scenes = engine::SceneManager::Of(world);
         ASSERT_TRUE(scenes.LoadBuildList(STEALTH_CONTENT_DIR));
         ASSERT_NE(scenes.LoadScene("Level_01"), nullptr);
         for (AIGuardController* controller : AIGuardController::Instances()) {
             controller->PatrolRoute = {};
-            if (controller->GetGameObject().Name() == "Guard") {
+            const std::string& name = controller->GetGameObject().Name();
+            if (name == "Guard") {
                 guard = controller;
-            } else {
+            } else if (name != alsoKept) {
                 controller->GetGameObject().SetActive(false);
             }
         }
@@ -209,6 +217,45 @@ TEST_F(GuardAtPost, AfterAGivenUpSearchAHeardShotIsCheckedWhereItWasHeard) {
     EXPECT_LT(engine::Vector3::Distance(check->CheckPoint, shot), 1.0f)
         << "the check goes where the shot was heard";
     EXPECT_EQ(player->Container(), slot);
+}
+
+// Sight marks a dead body discovered itself on its second pass in view; the
+// guard must still react to it, once.
+TEST_F(GuardAtPost, ADeadGuardInSightIsCheckedReportedAndSpokenOfOnce) {
+    engine::LogCapture log;
+    LoadAtPost("Guard 2");
+    ASSERT_FALSE(HasFatalFailure());
+    engine::GameObject* other = world.Find("Guard 2");
+    ASSERT_NE(other, nullptr);
+    auto* body = other->GetComponent<Ostrel::CharacterController>();
+    ASSERT_NE(body, nullptr);
+    constexpr engine::Vector3 kInView{3.5f, 0, -6.3f};
+    Place(*body, kInView);
+    body->Kill(nullptr, false, true);
+    Place(*player, kBehind);
+    std::vector<engine::GameObject*> murders;
+    auto* hub = Ostrel::Events::GlobalEvents::Instance();
+    ASSERT_NE(hub, nullptr);
+    hub->OnGuardMurderDetect.Add(
+        *hub, [&murders](AIAgent*, engine::GameObject* seen) { murders.push_back(seen); });
+
+    ASSERT_TRUE(StepUntil([&] { return guard->State() == GuardStates::Check; }, 5.0f))
+        << "the guard goes to check the body";
+    const auto* check = dynamic_cast<const GoalCheck*>(guard->CurrentGoal.get());
+    ASSERT_NE(check, nullptr);
+    EXPECT_LT(engine::Vector3::Distance(check->CheckPoint, kInView), 1.0f);
+    EXPECT_TRUE(body->DiscoveredStunned);
+    EXPECT_FALSE(Detected()) << "the player behind the guard stays unseen";
+    StepUntil([] { return false; }, 3.0f);
+    EXPECT_EQ(murders, (std::vector<engine::GameObject*>{other})) << "reported once";
+    const SecurityManager* security = SecurityManager::Instance();
+    ASSERT_NE(security, nullptr);
+    EXPECT_TRUE(security->IsRedAlert()) << "a murder raises the level's alert";
+    const auto spoken =
+        std::count_if(log.Entries().begin(), log.Entries().end(), [](const auto& e) {
+            return e.message.find("Voice: Guard says \"check_body\"") != std::string::npos;
+        });
+    EXPECT_EQ(spoken, 1) << "the guard speaks of the body once";
 }
 
 }  // namespace

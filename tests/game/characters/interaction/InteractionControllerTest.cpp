@@ -358,6 +358,44 @@ INSTANTIATE_TEST_SUITE_P(
                               }}),
     [](const ::testing::TestParamInfo<HitCase>& info) { return info.param.name; });
 
+// The reach is measured to the victim's capsule, not its centre: a guard's
+// touch sensor (a sphere a little wider than its capsule) meets the player's
+// capsule at about 0.7 m between centres, and a kill that could only start
+// closer than that would always be felt first.
+struct ReachCase {
+    const char* name;
+    float distance;  // metres between the two characters' centres, straight ahead
+    bool wall;       // a sight blocker halfway between them
+    bool target;
+};
+
+class HitReach : public InteractionFixture, public ::testing::WithParamInterface<ReachCase> {
+public:
+    using InteractionFixture::MakeWall;
+};
+
+TEST_P(HitReach, EndsTwiceTheHitRadiusFromTheVictimsCapsule) {
+    const ReachCase& c = GetParam();
+    CharacterController& player = MakePlayer();
+    CharacterController& guard = MakeGuard("Guard", {0, 0, c.distance});
+    if (c.wall) {
+        MakeWall(c.distance / 2);
+    }
+    Frames(1);
+    EXPECT_EQ(Controller(player).HitTarget(), c.target ? &guard : nullptr);
+    EXPECT_EQ(player.SilentKill(), c.target);
+    EXPECT_EQ(guard.Dead, c.target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HitReach,
+                         ::testing::Values(ReachCase{"CloseBehind", 0.6f, false, true},
+                                           ReachCase{"BeforeTheBodiesTouch", 0.9f, false, true},
+                                           ReachCase{"BeyondTheSearchSphere", 1.1f, false, false},
+                                           ReachCase{"NotThroughAWall", 0.9f, true, false}),
+                         [](const ::testing::TestParamInfo<ReachCase>& info) {
+                             return info.param.name;
+                         });
+
 TEST_F(InteractionFixture, WithTheSeeThroughViewOnTheActionDoesNothing) {
     CharacterController& player = MakePlayer();
     MakeItem("Door", kAhead + Vector3(0, 0, 0.6f));
