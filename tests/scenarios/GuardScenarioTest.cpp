@@ -51,6 +51,20 @@ std::optional<StateChange> FirstChange(const std::vector<StateChange>& changes,
     return std::nullopt;
 }
 
+// The time of the last sound `guard` heard over its threshold before line `before`.
+std::optional<double> LastHearing(const HostRun& run, const std::string& guard, int before) {
+    const std::regex pattern("debug: Security: '" + guard +
+                             R"(' heard '.+' over its threshold, .* at ([0-9.]+) s)");
+    std::optional<double> last;
+    for (int i = 0; i < before && i < run.LineCount(); ++i) {
+        std::smatch m;
+        if (std::regex_match(run.Line(i), m, pattern)) {
+            last = std::stod(m[1].str());
+        }
+    }
+    return last;
+}
+
 HostRun RunLevel(const DataFolder& data, const std::string& input, int frames) {
     return HostRun(data, {"--scene", "Level_01", "--frames", std::to_string(frames), "--input",
                           InputFile(input).string()});
@@ -59,8 +73,8 @@ HostRun RunLevel(const DataFolder& data, const std::string& input, int frames) {
 TEST(GuardScenario, AGuardHearsAShotChecksItAndWalksItsRouteAgain) {
     // The player runs west behind the first guard's route, into the corner
     // behind the sound wall, fires twice as the guard walks away north (one
-    // shot from behind the wall stays below the guard's threshold), and runs
-    // back east out of its sight.
+    // shot from behind the wall stays below the guard's threshold), and walks
+    // back east out of its sight (running steps would carry to the guard).
     const DataFolder data;
     const HostRun run = RunLevel(data, "guard_shot_heard.json", 2150);
     ASSERT_EQ(run.ExitCode(), 0);
@@ -72,7 +86,12 @@ TEST(GuardScenario, AGuardHearsAShotChecksItAndWalksItsRouteAgain) {
     EXPECT_LT(check->time, 26.0) << "at the guard's next tick after it";
     const auto back = FirstChange(changes, "Guard", "Patrol", check->line);
     ASSERT_TRUE(back.has_value()) << "the check ends";
-    EXPECT_NEAR(back->time - check->time, 30.0, 1.5) << "after the guard's check duration";
+    // Every sound the checking guard hears starts its check anew: the
+    // player's steps as it walks away count too.
+    const double lastHeard = LastHearing(run, "Guard", back->line).value_or(check->time);
+    EXPECT_GE(lastHeard, check->time);
+    EXPECT_NEAR(back->time - lastHeard, 30.0, 1.5)
+        << "the guard's check duration after the last thing it heard";
     EXPECT_FALSE(FirstChange(changes, "Guard", "Attack").has_value()) << "the player stayed unseen";
     const int arrival = run.FindStarting("debug: Patrol: Guard reached point", back->line);
     EXPECT_GE(arrival, 0) << "the guard is back on its route";

@@ -171,7 +171,7 @@ TEST(HidingScenario, APlayerSeenClimbingIntoTheLockerIsPulledOutAndShot) {
     // wakes, sees the player and attacks; half a second later, before the
     // first shot, the player climbs into the locker.
     const DataFolder data;
-    const Played first = Play(data, "hide_in_sight.json", 1150);
+    const Played first = Play(data, "hide_in_sight.json", 1250);
     const HostRun& run = first.run;
     ASSERT_EQ(run.ExitCode(), 0);
     const auto changes = StateChanges(run);
@@ -204,7 +204,7 @@ TEST(HidingScenario, APlayerSeenClimbingIntoTheLockerIsPulledOutAndShot) {
         << "where the locker put the player out";
 
     const DataFolder data2;
-    const Played second = Play(data2, "hide_in_sight.json", 1150);
+    const Played second = Play(data2, "hide_in_sight.json", 1250);
     EXPECT_EQ(Digest(second.run), Digest(run)) << "the same input gives the same game";
     EXPECT_EQ(Digest(run).size(), 16u);
 }
