@@ -25,7 +25,6 @@ public:
     [[nodiscard]] std::optional<bool> Find(const PhysicsBody& query, const PhysicsBody& other);
     void Store(const PhysicsBody& query, const PhysicsBody& other, bool touching);
     void EndRound();
-    [[nodiscard]] std::size_t Size() const { return kept_.size(); }
 
 private:
     struct Key {
