@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Message.h"
 #include "engine/core/Object.h"
+#include "engine/core/TypeCast.h"
 
 namespace engine {
 
@@ -81,7 +82,7 @@ public:
     template <class T>
     [[nodiscard]] T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->IsDestroying()) {
+            if (auto* typed = TypeCast<T>(c.get()); typed && !c->IsDestroying()) {
                 return typed;
             }
         }
@@ -90,7 +91,7 @@ public:
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->IsDestroying()) {
+            if (auto* typed = TypeCast<T>(c.get()); typed && !c->IsDestroying()) {
                 out.push_back(typed);
             }
         }

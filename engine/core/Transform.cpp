@@ -53,15 +53,34 @@ void Transform::SetForward(const Vector3& direction) {
     }
 }
 
-Matrix4x4 Transform::LocalToWorldMatrix() const {
-    if (worldMatrixAt_ == changeCount_) {
-        return worldMatrix_;
+void Transform::Refresh() const {
+    if (checkedAt_ == changeCount_) {
+        return;
     }
-    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     const Transform* parent = Parent();
-    worldMatrix_ = parent ? parent->LocalToWorldMatrix() * local : local;
-    worldMatrixAt_ = changeCount_;
+    std::uint64_t stamp = localStamp_;
+    if (parent != nullptr) {
+        parent->Refresh();
+        stamp = std::max(stamp, parent->worldStamp_);
+    }
+    // Stamps are change counts, which only grow: a change anywhere up the
+    // chain gives a stamp never seen before.
+    if (stamp != worldStamp_) {
+        const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        worldMatrix_ = parent ? parent->worldMatrix_ * local : local;
+        worldStamp_ = stamp;
+    }
+    checkedAt_ = changeCount_;
+}
+
+Matrix4x4 Transform::LocalToWorldMatrix() const {
+    Refresh();
     return worldMatrix_;
+}
+
+std::uint64_t Transform::WorldStamp() const {
+    Refresh();
+    return worldStamp_;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
@@ -140,9 +159,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
     if (worldPositionStays) {
         const Vector3 parentScale = parent ? parent->LossyScale() : Vector3::One();
-        localScale_ =
-            Vector3(SafeDivide(scale.x, parentScale.x), SafeDivide(scale.y, parentScale.y),
-                    SafeDivide(scale.z, parentScale.z));
+        SetLocalScale(Vector3(SafeDivide(scale.x, parentScale.x),
+                              SafeDivide(scale.y, parentScale.y),
+                              SafeDivide(scale.z, parentScale.z)));
         SetRotation(rotation);
         SetPosition(position);
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -20,21 +22,14 @@ namespace engine {
 // (shear from rotated non-uniform scales is not represented).
 class Transform final : public Component {
 public:
+    // Setting a local value to exactly what it holds (bit for bit) is no
+    // change: it neither counts nor reaches the change hook.
     [[nodiscard]] Vector3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) {
-        localPosition_ = p;
-        NoteChange();
-    }
+    void SetLocalPosition(const Vector3& p) { Assign(localPosition_, p); }
     [[nodiscard]] Quaternion LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) {
-        localRotation_ = q;
-        NoteChange();
-    }
+    void SetLocalRotation(const Quaternion& q) { Assign(localRotation_, q); }
     [[nodiscard]] Vector3 LocalScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) {
-        localScale_ = s;
-        NoteChange();
-    }
+    void SetLocalScale(const Vector3& s) { Assign(localScale_, s); }
     // Degrees, each in [0, 360).
     [[nodiscard]] Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
@@ -98,6 +93,12 @@ public:
     // or parent, in every world. Caches of world poses compare it to skip
     // their check while nothing has moved.
     [[nodiscard]] static std::uint64_t ChangeCount() { return changeCount_; }
+    // A number that differs from every earlier one this transform gave once
+    // its world pose may have changed (its own local pose or parent, or any
+    // ancestor's), and stays the same while only other transforms move.
+    // Caches of something computed from the world matrix keep it to know
+    // when they are stale.
+    [[nodiscard]] std::uint64_t WorldStamp() const;
     // Called with the transform at every such change (its descendants' world poses change
     // with it), so that a cache can update only what moved; the physics layer registers it.
     // One hook for the process; null for none.
@@ -108,8 +109,17 @@ private:
     static inline std::uint64_t changeCount_ = 0;
     static inline ChangeHook changeHook_ = nullptr;
 
+    template <class V>
+    void Assign(V& field, const V& value) {
+        static_assert(std::is_trivially_copyable_v<V>);
+        if (std::memcmp(&field, &value, sizeof(V)) != 0) {
+            field = value;
+            NoteChange();
+        }
+    }
+
     void NoteChange() {
-        ++changeCount_;
+        localStamp_ = ++changeCount_;
         if (changeHook_ != nullptr) {
             changeHook_(*this);
         }
@@ -120,12 +130,20 @@ private:
     Vector3 localPosition_ = Vector3::Zero();
     Quaternion localRotation_ = Quaternion::Identity();
     Vector3 localScale_ = Vector3::One();
-    // The world matrix as of change count worldMatrixAt_: culling and
-    // drawing ask for every renderer's matrix, and each asks its parents'.
-    // Any change of any transform makes every cached matrix stale, so a
-    // cached one is always the one computed afresh.
+    // Brings worldMatrix_ and worldStamp_ up to date.
+    void Refresh() const;
+
+    // The change count of this transform's last own change (0: none yet).
+    std::uint64_t localStamp_ = 0;
+    // The world matrix, composed when the newest own change up the chain
+    // was worldStamp_; checkedAt_ is the change count at which that was last
+    // confirmed. Culling and drawing ask for every renderer's matrix, and
+    // most objects stand still: a matrix is composed again only when a
+    // transform in its own chain changed, and the chain is walked only once
+    // some transform somewhere changed.
     mutable Matrix4x4 worldMatrix_;
-    mutable std::uint64_t worldMatrixAt_ = kNeverComputed;
+    mutable std::uint64_t worldStamp_ = kNeverComputed;
+    mutable std::uint64_t checkedAt_ = kNeverComputed;
     static constexpr std::uint64_t kNeverComputed = ~std::uint64_t{0};
 };
 

@@ -62,8 +62,7 @@ BoxFrame FrameOf(const NavObstacleShape& box, float margin) {
 
 }  // namespace
 
-NavAgentSteering::NavAgentSteering()
-    : grid_(dtAllocProximityGrid()), avoidance_(dtAllocObstacleAvoidanceQuery()) {
+NavAgentSteering::NavAgentSteering() : avoidance_(dtAllocObstacleAvoidanceQuery()) {
     avoidance_->init(NavAgentState::kMaxNeighbours, kMaxSegments);
     corridorBefore_.reserve(NavAgentState::kMaxPath);
     params_.velBias = 0.4f;
@@ -161,23 +160,13 @@ void NavAgentSteering::BuildGrid() {
     for (NavMeshAgent* agent : active_) {
         maxRadius = std::max(maxRadius, agent->radius_);
     }
-    // An item no wider than a cell covers at most four cells.
-    const int capacity = static_cast<int>(active_.size()) * 4 + 16;
-    const float cell = maxRadius * 3;
-    if (capacity > gridCapacity_ || cell != gridCell_) {
-        gridCapacity_ = std::max(capacity, gridCapacity_);
-        gridCell_ = cell;
-        // Detour's init allocates afresh without freeing what an earlier init
-        // took: a grid is initialised once, so a bigger one is a new grid.
-        grid_.reset(dtAllocProximityGrid());
-        grid_->init(gridCapacity_, gridCell_);
-    }
-    grid_->clear();
+    // A box no wider than two thirds of a cell covers at most four cells.
+    grid_.Reset(maxRadius * 3);
     const std::size_t limit = std::min<std::size_t>(active_.size(), 0xFFFF);
     for (std::size_t i = 0; i < limit; ++i) {
         const Vector3& p = active_[i]->state_->position;
         const float r = active_[i]->radius_;
-        grid_->addItem(static_cast<unsigned short>(i), p.x - r, p.z - r, p.x + r, p.z + r);
+        grid_.Add(static_cast<std::uint16_t>(i), p.x - r, p.z - r, p.x + r, p.z + r);
     }
 }
 
@@ -186,10 +175,10 @@ void NavAgentSteering::FindNeighbours(int index) {
     NavAgentState& st = *self.state_;
     st.neighbourCount = 0;
     const float range = self.radius_ * kCollisionRange;
-    std::array<unsigned short, 32> ids{};
+    std::array<std::uint16_t, 32> ids{};
     const int found =
-        grid_->queryItems(st.position.x - range, st.position.z - range, st.position.x + range,
-                          st.position.z + range, ids.data(), static_cast<int>(ids.size()));
+        grid_.Query(st.position.x - range, st.position.z - range, st.position.x + range,
+                    st.position.z + range, ids.data(), static_cast<int>(ids.size()));
     std::array<std::pair<float, int>, 32> near{};
     int nearCount = 0;
     for (int k = 0; k < found; ++k) {

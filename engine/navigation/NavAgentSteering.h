@@ -2,7 +2,6 @@
 
 #include <DetourNavMesh.h>
 #include <DetourObstacleAvoidance.h>
-#include <DetourProximityGrid.h>
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/math/Vector3.h"
+#include "engine/navigation/NeighbourGrid.h"
 
 namespace engine {
 
@@ -42,8 +42,7 @@ public:
               std::span<const NavObstacleShape> blockers, float dt);
 
 private:
-    struct GridDeleter {
-        void operator()(dtProximityGrid* p) const { dtFreeProximityGrid(p); }
+    struct AvoidanceDeleter {
         void operator()(dtObstacleAvoidanceQuery* p) const { dtFreeObstacleAvoidanceQuery(p); }
     };
 
@@ -62,11 +61,9 @@ private:
     static void KeepOut(NavMeshAgent& agent, std::span<const NavObstacleShape> blockers);
     static void Commit(NavMeshAgent& agent, NavMeshData& mesh, float dt);
 
-    std::unique_ptr<dtProximityGrid, GridDeleter> grid_;
-    std::unique_ptr<dtObstacleAvoidanceQuery, GridDeleter> avoidance_;
+    NeighbourGrid grid_;
+    std::unique_ptr<dtObstacleAvoidanceQuery, AvoidanceDeleter> avoidance_;
     dtObstacleAvoidanceParams params_{};
-    int gridCapacity_ = 0;
-    float gridCell_ = 0;
     std::vector<NavMeshAgent*> active_;
     std::vector<dtPolyRef> corridorBefore_;  // scratch of Shortcut
 };

@@ -7,10 +7,22 @@
 
 namespace engine {
 
+namespace {
+
+// Pose versions of every body of the run: one counter, so that no two
+// bodies (nor a body and one gone before it) ever share a version.
+std::uint64_t NextPoseVersion() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+}  // namespace
+
 PhysicsBody::PhysicsBody(Collider& collider)
     : collider_(&collider),
       transform_(&collider.GetTransform()),
-      object_(std::make_unique<btCollisionObject>()) {
+      object_(std::make_unique<btCollisionObject>()),
+      poseVersion_(NextPoseVersion()) {
     object_->setUserPointer(this);
 }
 
@@ -37,6 +49,7 @@ void PhysicsBody::Sync(btCollisionWorld& world, bool colliderChanged) {
     } else if (SameBits(center_, center) && SameBits(rotation_, rotation)) {
         return;
     }
+    poseVersion_ = NextPoseVersion();
     synced_ = true;
     center_ = center;
     rotation_ = rotation;

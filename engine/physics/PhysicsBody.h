@@ -41,6 +41,11 @@ public:
     // Takes the object out of `world`.
     void Leave(btCollisionWorld& world);
 
+    // Changes (to a number no body had before) whenever Sync moves or
+    // reshapes the Bullet object; what was computed from the object's pose
+    // and shape holds while it stays the same.
+    [[nodiscard]] std::uint64_t PoseVersion() const { return poseVersion_; }
+
     // Whether a world point lies strictly inside the shape as last synced.
     [[nodiscard]] bool ContainsPoint(const Vector3& point) const;
 
@@ -59,6 +64,7 @@ private:
     Quaternion rotation_;
     Vector3 scale_;
     std::uint32_t shapeVersion_ = 0;
+    std::uint64_t poseVersion_;
     bool synced_ = false;
     bool inWorld_ = false;
 };

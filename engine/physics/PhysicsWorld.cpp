@@ -236,7 +236,9 @@ void PhysicsWorld::FixedStep() {
             continue;
         }
         ContactCollector collector(everything, body->Object(), body.get(), false);
+        collector.UseMemo(contactMemo_, *body);
         collisionWorld_->contactTest(&body->Object(), collector);
+        collector.Remember();
         for (PhysicsBody* other : collector.found) {
             Collider* a = &body->GetCollider();
             Collider* b = &other->GetCollider();
@@ -250,6 +252,7 @@ void PhysicsWorld::FixedStep() {
         return std::pair(x.first->GetInstanceID(), x.second->GetInstanceID()) <
                std::pair(y.first->GetInstanceID(), y.second->GetInstanceID());
     };
+    contactMemo_.EndRound();
     std::sort(found.begin(), found.end(), byIds);
     found.erase(std::unique(found.begin(), found.end()), found.end());
     contacts_.Step(found);

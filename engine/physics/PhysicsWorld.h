@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/core/math/Ray.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/physics/ContactMemo.h"
 #include "engine/physics/QueryFilter.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/TriggerContacts.h"
@@ -130,6 +131,8 @@ private:
     // After Bullet's world, so that the bodies go first.
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
     TriggerContacts contacts_;
+    // The trigger pass's narrow tests of pairs that have not moved since.
+    ContactMemo contactMemo_;
     // Changes waiting for the next query. Refs, as a collider or transform
     // may be destroyed before then; duplicates of a transform are dropped at
     // the query. Past a bound on moved transforms (a frame that moves nearly

@@ -1,11 +1,13 @@
 #include "engine/physics/QueryCallbacks.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ContactMemo.h"
 #include "engine/physics/PhysicsBody.h"
 
 namespace engine {
@@ -114,16 +116,44 @@ ContactCollector::ContactCollector(const QueryFilter& filter, const btCollisionO
                                    const PhysicsBody* excludeObjectOf, bool firstOnly)
     : filter_(filter), query_(query), exclude_(excludeObjectOf), firstOnly_(firstOnly) {}
 
+void ContactCollector::UseMemo(ContactMemo& memo, const PhysicsBody& query) {
+    memo_ = &memo;
+    memoQuery_ = &query;
+}
+
+void ContactCollector::Remember() const {
+    if (memo_ == nullptr) {
+        return;
+    }
+    for (const PhysicsBody* body : tested_) {
+        const bool touching = std::find(found.begin(), found.end(), body) != found.end();
+        memo_->Store(*memoQuery_, *body, touching);
+    }
+}
+
 bool ContactCollector::needsCollision(btBroadphaseProxy* proxy) const {
     if (firstOnly_ && !found.empty()) {
         return false;
     }
-    const PhysicsBody& body = BodyOf(proxy);
+    PhysicsBody& body =
+        PhysicsBody::Of(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
     if (exclude_ != nullptr &&
         &body.GetCollider().GetGameObject() == &exclude_->GetCollider().GetGameObject()) {
         return false;
     }
-    return filter_.Accepts(body.GetCollider());
+    if (!filter_.Accepts(body.GetCollider())) {
+        return false;
+    }
+    if (memo_ != nullptr) {
+        if (const std::optional<bool> touching = memo_->Find(*memoQuery_, body)) {
+            if (*touching) {
+                Add(&body);
+            }
+            return false;
+        }
+        tested_.push_back(&body);
+    }
+    return true;
 }
 
 btScalar ContactCollector::addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* wrap0,
@@ -132,11 +162,14 @@ btScalar ContactCollector::addSingleResult(btManifoldPoint&, const btCollisionOb
     const btCollisionObject* other = wrap0->getCollisionObject() == &query_
                                          ? wrap1->getCollisionObject()
                                          : wrap0->getCollisionObject();
-    PhysicsBody* body = &PhysicsBody::Of(*other);
+    Add(&PhysicsBody::Of(*other));
+    return 0;
+}
+
+void ContactCollector::Add(PhysicsBody* body) const {
     if (std::find(found.begin(), found.end(), body) == found.end()) {
         found.push_back(body);
     }
-    return 0;
 }
 
 }  // namespace engine

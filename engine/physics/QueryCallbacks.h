@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class ContactMemo;
 class PhysicsBody;
 
 // One collider found by a cast: the nearest contact of that collider.
@@ -68,18 +69,31 @@ public:
     ContactCollector(const QueryFilter& filter, const btCollisionObject& query,
                      const PhysicsBody* excludeObjectOf, bool firstOnly);
 
+    // Answers pairs `memo` knows for the query body `query` without the
+    // narrow test; Remember() then stores what the narrow tests found.
+    void UseMemo(ContactMemo& memo, const PhysicsBody& query);
+    void Remember() const;
+
     bool needsCollision(btBroadphaseProxy* proxy) const override;
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0,
                              int part0, int index0, const btCollisionObjectWrapper* wrap1,
                              int part1, int index1) override;
 
-    std::vector<PhysicsBody*> found;
+    // Bullet asks needsCollision through a const callback; a pair the memo
+    // answers is recorded there.
+    mutable std::vector<PhysicsBody*> found;
 
 private:
+    void Add(PhysicsBody* body) const;
+
     QueryFilter filter_;
     const btCollisionObject& query_;
     const PhysicsBody* exclude_;
     bool firstOnly_;
+    ContactMemo* memo_ = nullptr;
+    const PhysicsBody* memoQuery_ = nullptr;
+    // The bodies given to the narrow test.
+    mutable std::vector<const PhysicsBody*> tested_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Debug.h"
@@ -160,7 +161,19 @@ Matrix4x4 Camera::CalculateObliqueMatrix(const Vector4& c) const {
 }
 
 Frustum Camera::GetFrustum() const {
-    return Frustum::FromMatrix(ProjectionMatrix() * WorldToCameraMatrix());
+    const Matrix4x4 projection = ProjectionMatrix();
+    if (worldToCamera_) {
+        return Frustum::FromMatrix(projection * *worldToCamera_);
+    }
+    // The placement part follows the transform alone.
+    const std::uint64_t stamp = GetTransform().WorldStamp();
+    if (stamp != frustumStamp_ ||
+        std::memcmp(&projection, &frustumProjection_, sizeof(Matrix4x4)) != 0) {
+        frustum_ = Frustum::FromMatrix(projection * WorldToCameraMatrix());
+        frustumProjection_ = projection;
+        frustumStamp_ = stamp;
+    }
+    return frustum_;
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {

@@ -200,6 +200,13 @@ private:
     std::string replacementTag_;
     std::uint64_t enableSerial_ = 0;
     bool rendering_ = false;
+    // The view volume as last built, from the projection frustumProjection_
+    // and the transform's world stamp frustumStamp_: every renderer's
+    // visibility asks every camera for it. Not kept while the world-to-camera
+    // matrix is set by hand.
+    mutable Frustum frustum_;
+    mutable Matrix4x4 frustumProjection_;
+    mutable std::uint64_t frustumStamp_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine

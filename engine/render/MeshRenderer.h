@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Ref.h"
 #include "engine/render/Renderer.h"
 
@@ -26,6 +28,12 @@ private:
     // frame for every renderer. A filter destroyed later reads as empty and
     // is looked up again; no filter is looked up every time.
     mutable Ref<MeshFilter> filter_;
+    // The world box as last computed, from the mesh's box localBounds_ and
+    // the transform's world stamp boundsStamp_: culling asks every camera
+    // about every renderer each frame, and most stand still.
+    mutable engine::Bounds localBounds_;
+    mutable engine::Bounds worldBounds_;
+    mutable std::uint64_t boundsStamp_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine

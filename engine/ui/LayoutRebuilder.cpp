@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeCast.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutInterfaces.h"
@@ -15,7 +16,7 @@ template <class T>
 std::vector<T*> Active(const GameObject& object) {
     std::vector<T*> out;
     for (const auto& c : object.Components()) {
-        if (auto* typed = dynamic_cast<T*>(c.get()); typed && c->IsActiveAndEnabled()) {
+        if (auto* typed = TypeCast<T>(c.get()); typed && c->IsActiveAndEnabled()) {
             out.push_back(typed);
         }
     }
@@ -40,12 +41,12 @@ void SetLayout(GameObject& object, int axis) {
     }
     const auto controllers = Active<ILayoutController>(object);
     for (ILayoutController* c : controllers) {
-        if (dynamic_cast<ILayoutSelfController*>(c)) {
+        if (TypeCast<ILayoutSelfController>(c)) {
             axis == 0 ? c->SetLayoutHorizontal() : c->SetLayoutVertical();
         }
     }
     for (ILayoutController* c : controllers) {
-        if (!dynamic_cast<ILayoutSelfController*>(c)) {
+        if (!TypeCast<ILayoutSelfController>(c)) {
             axis == 0 ? c->SetLayoutHorizontal() : c->SetLayoutVertical();
         }
     }

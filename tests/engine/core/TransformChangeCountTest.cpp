@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -126,6 +128,88 @@ TEST(TransformChangeCount, TheKeptWorldMatrixFollowsEveryChangeUpTheChain) {
         for (const Transform* t : {&root, &middle, &leaf, &other}) {
             ExpectSameMatrix(t->LocalToWorldMatrix(), Composed(*t), c.what);
             ExpectSameMatrix(t->LocalToWorldMatrix(), Composed(*t), c.what);
+        }
+    }
+}
+
+// Writing back exactly what a transform holds is no change: it does not
+// count (so it reaches no change hook) and keeps every stamp.
+TEST(TransformChangeCount, SettingTheValueHeldIsNoChange) {
+    World world;
+    Transform& t = world.CreateGameObject("t").GetTransform();
+    t.SetLocalPosition({1, 2, 0});
+    t.SetLocalRotation(Quaternion::Euler(0, 30, 0));
+    t.SetLocalScale({2, 2, 2});
+    const std::uint64_t count = Transform::ChangeCount();
+    const std::uint64_t stamp = t.WorldStamp();
+    t.SetLocalPosition(t.LocalPosition());
+    t.SetLocalRotation(t.LocalRotation());
+    t.SetLocalScale(t.LocalScale());
+    EXPECT_EQ(Transform::ChangeCount(), count);
+    EXPECT_EQ(t.WorldStamp(), stamp);
+    // A different bit pattern of the same number is a change: what is stored differs.
+    t.SetLocalPosition({1, 2, -0.0f});
+    EXPECT_GT(Transform::ChangeCount(), count);
+    EXPECT_NE(t.WorldStamp(), stamp);
+}
+
+// The world stamp changes exactly when something up the chain changes, and
+// never comes back to an earlier value.
+TEST(TransformChangeCount, TheWorldStampFollowsTheChainAlone) {
+    World world;
+    Transform& root = world.CreateGameObject("root").GetTransform();
+    Transform& leaf = world.CreateGameObject("leaf").GetTransform();
+    Transform& other = world.CreateGameObject("other").GetTransform();
+    leaf.SetParent(&root, false);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"another object moves",
+         [&] {
+             other.SetPosition({3, 0, 0});
+         },
+         false},
+        {"the root moves",
+         [&] {
+             root.SetPosition({0, 1, 0});
+         },
+         true},
+        {"the leaf turns",
+         [&] {
+             leaf.SetLocalEulerAngles({0, 45, 0});
+         },
+         true},
+        {"the leaf takes the other as parent", [&] { leaf.SetParent(&other, false); }, true},
+        {"the old root moves",
+         [&] {
+             root.SetPosition({0, 5, 0});
+         },
+         false},
+        {"the new parent scales",
+         [&] {
+             other.SetLocalScale({1, 3, 1});
+         },
+         true},
+        {"the leaf leaves its parent", [&] { leaf.SetParent(nullptr, true); }, true},
+        {"the old parent moves",
+         [&] {
+             other.SetPosition({0, 0, 0});
+         },
+         false},
+    };
+    std::vector<std::uint64_t> seen{leaf.WorldStamp()};
+    for (const Case& c : cases) {
+        const std::uint64_t before = leaf.WorldStamp();
+        c.change();
+        const std::uint64_t after = leaf.WorldStamp();
+        EXPECT_EQ(after != before, c.changes) << c.what;
+        if (c.changes) {
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), after), 0) << c.what;
+            seen.push_back(after);
         }
     }
 }

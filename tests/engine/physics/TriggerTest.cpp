@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -68,6 +69,55 @@ TEST_F(Triggers, EnterStayAndExitReachBothObjects) {
     EXPECT_EQ(TakeReports(), (Log{"Zone:Exit:Guard", "Guard:Exit:Zone"}));
     FixedStep();
     EXPECT_TRUE(TakeReports().empty());
+}
+
+// Two balls whose boxes overlap while the balls themselves may or may not
+// touch: what the narrow test found for a pair that has not moved is kept,
+// so every move or reshape of either one must be tested afresh in the next
+// step. Away from the zone and the guard, which stay out of it.
+TEST_F(Triggers, EveryMoveOrReshapeOfAKeptPairIsTestedAgain) {
+    const Vector3 base{20, 1, 20};
+    SphereCollider& ball = Make<SphereCollider>("Ball", base);
+    ball.SetRadius(0.5f);
+    ball.SetIsTrigger(true);
+    ball.GetGameObject().AddComponent<TriggerLog>();
+    SphereCollider& orb = Make<SphereCollider>("Orb", base + Vector3{0.9f, 0, 0.9f});
+    orb.SetRadius(0.5f);
+    orb.GetGameObject().AddComponent<TriggerLog>();
+    const auto moveOrb = [&](float x, float z) {
+        orb.GetTransform().SetPosition(base + Vector3{x, 0, z});
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Log reports;
+    };
+    const Case cases[] = {
+        {"side by side on the diagonal, apart", [] {}, {}},
+        {"standing still", [] {}, {}},
+        {"the orb comes nearer and touches",
+         [&] { moveOrb(0.6f, 0.6f); },
+         {"Ball:Enter:Orb", "Orb:Enter:Ball"}},
+        {"standing still", [] {}, {"Ball:Stay:Orb", "Orb:Stay:Ball"}},
+        {"the ball shrinks away",
+         [&] { ball.SetRadius(0.3f); },
+         {"Ball:Exit:Orb", "Orb:Exit:Ball"}},
+        {"the ball moves towards the orb",
+         [&] {
+             ball.GetTransform().SetPosition(base + Vector3{0.1f, 0, 0.1f});
+         },
+         {"Ball:Enter:Orb", "Orb:Enter:Ball"}},
+        {"the orb shrinks", [&] { orb.SetRadius(0.35f); }, {"Ball:Exit:Orb", "Orb:Exit:Ball"}},
+        {"nothing changes", [] {}, {}},
+        {"the orb moves a hair and touches",
+         [&] { moveOrb(0.55f, 0.55f); },
+         {"Ball:Enter:Orb", "Orb:Enter:Ball"}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        FixedStep();
+        EXPECT_EQ(TakeReports(), c.reports) << c.what;
+    }
 }
 
 TEST_F(Triggers, EveryFixedStepOfAFrameReports) {
