@@ -19,38 +19,6 @@ std::filesystem::path InputFile(const std::string& name) {
     return std::filesystem::path(STEALTH_TEST_DATA_DIR) / "input" / name;
 }
 
-struct StateChange {
-    std::string guard;
-    std::string state;
-    double time = 0;  // scaled seconds
-    int line = 0;
-};
-
-// Every state change the run logged, in order.
-std::vector<StateChange> StateChanges(const HostRun& run) {
-    static const std::regex pattern(R"(debug: Guard state: (.+) is (\w+) at ([0-9.]+) s)");
-    std::vector<StateChange> changes;
-    for (int i = 0; i < run.LineCount(); ++i) {
-        std::smatch m;
-        if (std::regex_match(run.Line(i), m, pattern)) {
-            changes.push_back({m[1].str(), m[2].str(), std::stod(m[3].str()), i});
-        }
-    }
-    return changes;
-}
-
-// The first change of `guard` to `state` at or after line `from`.
-std::optional<StateChange> FirstChange(const std::vector<StateChange>& changes,
-                                       const std::string& guard, const std::string& state,
-                                       int from = 0) {
-    for (const StateChange& change : changes) {
-        if (change.guard == guard && change.state == state && change.line >= from) {
-            return change;
-        }
-    }
-    return std::nullopt;
-}
-
 // The time of the last sound `guard` heard over its threshold before line `before`.
 std::optional<double> LastHearing(const HostRun& run, const std::string& guard, int before) {
     const std::regex pattern("debug: Security: '" + guard +

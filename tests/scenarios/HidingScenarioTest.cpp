@@ -32,31 +32,6 @@ constexpr float kLockerZ = -7.0f;
 constexpr float kDoorX = 18.35f;
 constexpr float kDoorZ = -7.0f;
 
-std::filesystem::path InputFile(const std::string& name) {
-    return std::filesystem::path(STEALTH_TEST_DATA_DIR).parent_path() / "scenarios" / "inputs" /
-           name;
-}
-
-struct StateChange {
-    std::string guard;
-    std::string state;
-    double time = 0;  // scaled seconds
-    int line = 0;
-};
-
-// Every state change the run logged, in order.
-std::vector<StateChange> StateChanges(const HostRun& run) {
-    static const std::regex pattern(R"(debug: Guard state: (.+) is (\w+) at ([0-9.]+) s)");
-    std::vector<StateChange> changes;
-    for (int i = 0; i < run.LineCount(); ++i) {
-        std::smatch m;
-        if (std::regex_match(run.Line(i), m, pattern)) {
-            changes.push_back({m[1].str(), m[2].str(), std::stod(m[3].str()), i});
-        }
-    }
-    return changes;
-}
-
 // The changes of `guard` at or after line `from`.
 std::vector<StateChange> ChangesOf(const std::vector<StateChange>& changes,
                                    const std::string& guard, int from = 0) {
@@ -67,18 +42,6 @@ std::vector<StateChange> ChangesOf(const std::vector<StateChange>& changes,
         }
     }
     return of;
-}
-
-// The first change of `guard` to `state` at or after line `from`.
-std::optional<StateChange> FirstChange(const std::vector<StateChange>& changes,
-                                       const std::string& guard, const std::string& state,
-                                       int from = 0) {
-    for (const StateChange& change : ChangesOf(changes, guard, from)) {
-        if (change.state == state) {
-            return change;
-        }
-    }
-    return std::nullopt;
 }
 
 // A character's line of the digest's text: where it ended, its health and
@@ -148,7 +111,7 @@ struct Played {
 Played Play(const DataFolder& data, const std::string& input, int frames) {
     const std::string text = (data.Path() / "digest.txt").string();
     HostRun run(data, {"--scene", "Level_01", "--frames", std::to_string(frames), "--input",
-                       InputFile(input).string(), "--digest-text", text});
+                       ScenarioInput(input), "--digest-text", text});
     return Played{std::move(run), data.Read("digest.txt")};
 }
 

@@ -93,6 +93,15 @@ int HostRun::FindEnding(const std::string& suffix, int from) const {
     return -1;
 }
 
+int HostRun::FindContaining(const std::string& text, int from) const {
+    for (int i = from; i < LineCount(); ++i) {
+        if (Line(i).find(text) != std::string::npos) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 std::vector<SceneStep> HostRun::Steps() const {
     static const std::regex kStep(
         R"(^debug: Scene change: (.*) \[CanStartLevel=(\w+) FinishLoadScene=(\w+) )"
@@ -140,6 +149,29 @@ std::string DigestLine(const DataFolder& data, const std::string& fileName,
         }
     }
     return "";
+}
+
+std::vector<StateChange> StateChanges(const HostRun& run) {
+    static const std::regex pattern(R"(debug: Guard state: (.+) is (\w+) at ([0-9.]+) s)");
+    std::vector<StateChange> changes;
+    for (int i = 0; i < run.LineCount(); ++i) {
+        std::smatch m;
+        if (std::regex_match(run.Line(i), m, pattern)) {
+            changes.push_back({m[1].str(), m[2].str(), std::stod(m[3].str()), i});
+        }
+    }
+    return changes;
+}
+
+std::optional<StateChange> FirstChange(const std::vector<StateChange>& changes,
+                                       const std::string& guard, const std::string& state,
+                                       int from) {
+    for (const StateChange& change : changes) {
+        if (change.guard == guard && change.state == state && change.line >= from) {
+            return change;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace scenario

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
     [[nodiscard]] int FindStarting(const std::string& prefix, int from = 0) const;
     // The same for the first line ending with `suffix`.
     [[nodiscard]] int FindEnding(const std::string& suffix, int from = 0) const;
+    // The same for the first line containing `text`.
+    [[nodiscard]] int FindContaining(const std::string& text, int from = 0) const;
     [[nodiscard]] int LineCount() const { return static_cast<int>(lines_.size()); }
     // Line `index` (0 <= index < LineCount()).
     [[nodiscard]] const std::string& Line(int index) const {
@@ -80,5 +83,22 @@ std::string ScenarioInput(const std::string& name);
 // into `data` with --digest-text `fileName`; "" when there is none.
 std::string DigestLine(const DataFolder& data, const std::string& fileName,
                        const std::string& prefix);
+
+// A guard's change of state as the run logged it ("Guard state: NAME is
+// STATE at T s").
+struct StateChange {
+    std::string guard;
+    std::string state;
+    double time = 0;  // scaled seconds
+    int line = 0;     // of the run's output
+};
+
+// Every state change the run logged, in order.
+[[nodiscard]] std::vector<StateChange> StateChanges(const HostRun& run);
+
+// The first change of `guard` to `state` at or after line `from`.
+[[nodiscard]] std::optional<StateChange> FirstChange(const std::vector<StateChange>& changes,
+                                                     const std::string& guard,
+                                                     const std::string& state, int from = 0);
 
 }  // namespace scenario

@@ -12,16 +12,6 @@ namespace {
 using scenario::DataFolder;
 using scenario::HostRun;
 
-// The index of the first line containing `text` at or after `from`; -1 when none.
-int FindContaining(const HostRun& run, const std::string& text, int from = 0) {
-    for (int i = from; i < run.LineCount(); ++i) {
-        if (run.Line(i).find(text) != std::string::npos) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 TEST(PlayReport, TellsWhichGuardNoticedThePlayerAndHowHighTheAlertWent) {
     DataFolder data;
     // North-west into the light under the guard post's lamp, where the guard
@@ -32,14 +22,14 @@ TEST(PlayReport, TellsWhichGuardNoticedThePlayerAndHowHighTheAlertWent) {
     ASSERT_EQ(run.ExitCode(), 0);
     const int account = run.Find("What happened:");
     ASSERT_GE(account, 0);
-    const int attack = FindContaining(run, "  Guard attacks the player.", account);
+    const int attack = run.FindContaining("  Guard attacks the player.", account);
     ASSERT_GT(attack, account) << "the guard's attack is a moment of the run";
-    EXPECT_GT(FindContaining(run, "  Guard shoots at Player (health ", attack), attack);
-    EXPECT_GT(FindContaining(run, "  Red alert: the alert level reaches 0.", attack), attack);
+    EXPECT_GT(run.FindContaining("  Guard shoots at Player (health ", attack), attack);
+    EXPECT_GT(run.FindContaining("  Red alert: the alert level reaches 0.", attack), attack);
     const int noticed = run.Find("Noticed:", account);
     ASSERT_GT(noticed, attack) << "the summary follows the moments";
     EXPECT_EQ(run.Find("  Guard noticed the player, and attacked.", noticed), noticed + 1);
-    EXPECT_LT(FindContaining(run, "Guard 2 noticed", noticed), 0)
+    EXPECT_LT(run.FindContaining("Guard 2 noticed", noticed), 0)
         << "the other guard noticed nothing";
     EXPECT_GT(
         run.FindStarting("Alert: highest pending level 1.00, 1 red alert(s), level ", noticed),
@@ -74,7 +64,7 @@ TEST(PlayReport, TheRecordedSneakIsNoticedByNobodyAndWins) {
     const HostRun run(data, {"--frames", "1620", "--press-start", "--input",
                              std::string(STEALTH_CONTENT_DIR) + "/input/level_01_sneak.json"});
     ASSERT_EQ(run.ExitCode(), 0);
-    const int won = FindContaining(run, "  The level ends in a win.");
+    const int won = run.FindContaining("  The level ends in a win.");
     ASSERT_GE(won, 0);
     EXPECT_GT(run.Find("Noticed: nobody noticed anything.", won), won);
     EXPECT_TRUE(run.Printed("Alert: highest pending level 0.00, 0 red alert(s)."))

@@ -19,37 +19,12 @@
 namespace scenario {
 namespace {
 
-// The scenarios' committed input files, beside their sources.
-std::filesystem::path InputFile(const std::string& name) {
-    return std::filesystem::path(STEALTH_TEST_DATA_DIR).parent_path() / "scenarios" / "inputs" /
-           name;
-}
-
 constexpr const char* kDigestText = "digest.txt";
 
 HostRun RunLevel(const DataFolder& data, const std::string& input, int frames) {
-    return HostRun(
-        data, {"--scene", "Level_01", "--frames", std::to_string(frames), "--input",
-               InputFile(input).string(), "--digest-text", (data.Path() / kDigestText).string()});
-}
-
-struct StateChange {
-    std::string guard;
-    std::string state;
-    double time = 0;  // scaled seconds
-    int line = 0;
-};
-
-std::vector<StateChange> StateChanges(const HostRun& run) {
-    static const std::regex pattern(R"(debug: Guard state: (.+) is (\w+) at ([0-9.]+) s)");
-    std::vector<StateChange> changes;
-    for (int i = 0; i < run.LineCount(); ++i) {
-        std::smatch m;
-        if (std::regex_match(run.Line(i), m, pattern)) {
-            changes.push_back({m[1].str(), m[2].str(), std::stod(m[3].str()), i});
-        }
-    }
-    return changes;
+    return HostRun(data,
+                   {"--scene", "Level_01", "--frames", std::to_string(frames), "--input",
+                    ScenarioInput(input), "--digest-text", (data.Path() / kDigestText).string()});
 }
 
 // A character's line of the end state's digest text.
@@ -82,16 +57,6 @@ std::optional<StateChange> ChangeAfter(const std::vector<StateChange>& changes,
         }
     }
     return std::nullopt;
-}
-
-// The first line that contains `text`; -1 when none.
-int FindContaining(const HostRun& run, const std::string& text) {
-    for (int i = 0; i < run.LineCount(); ++i) {
-        if (run.Line(i).find(text) != std::string::npos) {
-            return i;
-        }
-    }
-    return -1;
 }
 
 // The time of a "Patrol: NAME reached point N of 'ROUTE' at T s" line.
@@ -163,7 +128,7 @@ TEST(StashScenario, AGuardTakenDownUnseenAndStashedIsNeverFound) {
         EXPECT_FALSE(ChangeAfter(changes, guard, "Check", death->line).has_value())
             << guard << " finds nothing to check";
     }
-    EXPECT_LT(FindContaining(run, kBodyPhrase), 0) << "nobody speaks of a body";
+    EXPECT_LT(run.FindContaining(kBodyPhrase), 0) << "nobody speaks of a body";
     EXPECT_LT(run.FindStarting("debug: Security: red alert on"), 0);
     // Guard 2 walked its round on past the guard room's doorway after the
     // stash (a little after 30 s), the second time it did.
@@ -190,7 +155,7 @@ TEST(StashScenario, TheSameBodyLeftInAGuardsWayIsFound) {
     const HostRun run = RunLevel(data, "stash_body_found.json", kFrames);
     const auto death = CheckTakeDown(run);
     ASSERT_TRUE(death.has_value());
-    const int reaction = FindContaining(run, std::string("Guard 2") + kBodyPhrase);
+    const int reaction = run.FindContaining(std::string("Guard 2") + kBodyPhrase);
     ASSERT_GE(reaction, 0) << "Guard 2 speaks of the body";
     EXPECT_GT(reaction, death->line);
     const auto changes = StateChanges(run);
