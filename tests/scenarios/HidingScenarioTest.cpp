@@ -96,12 +96,6 @@ float Distance(float x0, float z0, float x1, float z1) {
     return std::hypot(x1 - x0, z1 - z0);
 }
 
-// The 16 hexadecimal digits of the run's digest line; "" when none.
-std::string Digest(const HostRun& run) {
-    const int line = run.FindStarting("stealth: digest ");
-    return line >= 0 ? run.Line(line).substr(16) : std::string();
-}
-
 // One run of Level_01 from the player's spawn with a committed input file.
 struct Played {
     HostRun run;
@@ -168,8 +162,8 @@ TEST(HidingScenario, APlayerSeenClimbingIntoTheLockerIsPulledOutAndShot) {
 
     const DataFolder data2;
     const Played second = Play(data2, "hide_in_sight.json", 1250);
-    EXPECT_EQ(Digest(second.run), Digest(run)) << "the same input gives the same game";
-    EXPECT_EQ(Digest(run).size(), 16u);
+    EXPECT_EQ(second.run.Digest(), run.Digest()) << "the same input gives the same game";
+    EXPECT_EQ(run.Digest().size(), 16u);
 }
 
 TEST(HidingScenario, APlayerHidingOutOfSightIsSearchedForButNotFound) {
@@ -212,8 +206,8 @@ TEST(HidingScenario, APlayerHidingOutOfSightIsSearchedForButNotFound) {
 
     const DataFolder data2;
     const Played second = Play(data2, "hide_unseen.json", 1700);
-    EXPECT_EQ(Digest(second.run), Digest(run)) << "the same input gives the same game";
-    EXPECT_EQ(Digest(run).size(), 16u);
+    EXPECT_EQ(second.run.Digest(), run.Digest()) << "the same input gives the same game";
+    EXPECT_EQ(run.Digest().size(), 16u);
 }
 
 }  // namespace

@@ -102,6 +102,19 @@ int HostRun::FindContaining(const std::string& text, int from) const {
     return -1;
 }
 
+std::string HostRun::Digest() const {
+    const std::string prefix = "stealth: digest ";
+    const int line = FindStarting(prefix);
+    return line < 0 ? std::string() : Line(line).substr(prefix.size());
+}
+
+bool HostRun::EndPlace(float& x, float& z) const {
+    const int line = FindStarting("stealth: local player at ");
+    float y = 0;
+    return line >= 0 &&
+           std::sscanf(Line(line).c_str(), "stealth: local player at %f %f %f", &x, &y, &z) == 3;
+}
+
 std::vector<SceneStep> HostRun::Steps() const {
     static const std::regex kStep(
         R"(^debug: Scene change: (.*) \[CanStartLevel=(\w+) FinishLoadScene=(\w+) )"

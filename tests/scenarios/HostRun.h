@@ -52,6 +52,11 @@ public:
     [[nodiscard]] int FindEnding(const std::string& suffix, int from = 0) const;
     // The same for the first line containing `text`.
     [[nodiscard]] int FindContaining(const std::string& text, int from = 0) const;
+    // The 16 hex digits of the first "stealth: digest " line; "" when none.
+    [[nodiscard]] std::string Digest() const;
+    // Where the local player stood at the end, from "stealth: local player
+    // at X Y Z"; false when the run printed no such line.
+    [[nodiscard]] bool EndPlace(float& x, float& z) const;
     [[nodiscard]] int LineCount() const { return static_cast<int>(lines_.size()); }
     // Line `index` (0 <= index < LineCount()).
     [[nodiscard]] const std::string& Line(int index) const {

@@ -75,14 +75,6 @@ TEST(MissionScenario, ThePlayersDeathLosesLevelOne) {
     EXPECT_FALSE(run.Printed("You Win!"));
 }
 
-// The place the run ended with, from its "stealth: local player at X Y Z".
-bool EndPlace(const HostRun& run, float& x, float& z) {
-    const int line = run.FindStarting("stealth: local player at ");
-    float y = 0;
-    return line >= 0 && std::sscanf(run.Line(line).c_str(), "stealth: local player at %f %f %f", &x,
-                                    &y, &z) == 3;
-}
-
 TEST(MissionScenario, ContinuingAfterTheCheckpointResumesTheMissionThere) {
     DataFolder data;
     {
@@ -94,7 +86,7 @@ TEST(MissionScenario, ContinuingAfterTheCheckpointResumesTheMissionThere) {
         ASSERT_TRUE(first.Printed("debug: CheckPointZone: checkpoint reached"));
         float x = 0;
         float z = 0;
-        ASSERT_TRUE(EndPlace(first, x, z));
+        ASSERT_TRUE(first.EndPlace(x, z));
         ASSERT_GT(z, 0.0F) << "the first run walked on past the checkpoint";
     }
     {
@@ -109,7 +101,7 @@ TEST(MissionScenario, ContinuingAfterTheCheckpointResumesTheMissionThere) {
         EXPECT_FALSE(second.Printed("debug: Mission: complete"));
         float x = 0;
         float z = 0;
-        ASSERT_TRUE(EndPlace(second, x, z));
+        ASSERT_TRUE(second.EndPlace(x, z));
         EXPECT_NEAR(z, -2.0F, 1.0F) << "at the checkpoint zone";
         EXPECT_NEAR(x, 0.0F, 3.0F);
     }

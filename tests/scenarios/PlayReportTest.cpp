@@ -16,9 +16,8 @@ TEST(PlayReport, TellsWhichGuardNoticedThePlayerAndHowHighTheAlertWent) {
     DataFolder data;
     // North-west into the light under the guard post's lamp, where the guard
     // "Guard" sees the player on its way south and shoots it dead.
-    const std::string input =
-        scenario::WriteKeyHolds(data, "into_the_light.json", {{"a", 60, 380}, {"w", 60, 359}});
-    const HostRun run(data, {"--frames", "700", "--press-start", "--input", input});
+    const HostRun run(data, {"--frames", "700", "--press-start", "--input",
+                             scenario::ScenarioInput("careless_walk.json")});
     ASSERT_EQ(run.ExitCode(), 0);
     const int account = run.Find("What happened:");
     ASSERT_GE(account, 0);

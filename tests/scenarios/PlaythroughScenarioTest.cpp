@@ -29,14 +29,6 @@ float AlertAtEnd(const DataFolder& data, const std::string& digest) {
     return std::sscanf(line.c_str(), "alert %f", &alert) == 1 ? alert : -1.0F;
 }
 
-// Where the local player stands at the end of `run`.
-bool EndPlace(const HostRun& run, float& x, float& z) {
-    const int line = run.FindStarting("stealth: local player at ");
-    float y = 0;
-    return line >= 0 && std::sscanf(run.Line(line).c_str(), "stealth: local player at %f %f %f", &x,
-                                    &y, &z) == 3;
-}
-
 TEST(PlaythroughScenario, BeforeTheTerminalTheLaserRaisesTheAlertAndTheCameraSeesThePlayer) {
     DataFolder data;
     const HostRun run(data, {"--frames", "1200", "--press-start", "--input",
@@ -89,7 +81,7 @@ TEST(PlaythroughScenario, AfterTheTerminalTheSameWalkMeetsNeitherCameraNorLaser)
 
     float x = 0;
     float z = 0;
-    ASSERT_TRUE(EndPlace(run, x, z));
+    ASSERT_TRUE(run.EndPlace(x, z));
     EXPECT_GT(x, 8.0F) << "the walk went to the same corner, in the camera's view";
     EXPECT_GT(z, 5.0F) << "beyond the beam's line";
 }

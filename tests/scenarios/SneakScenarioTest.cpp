@@ -25,20 +25,6 @@ std::string SneakInput() {
     return (std::filesystem::path(STEALTH_CONTENT_DIR) / "input" / "level_01_sneak.json").string();
 }
 
-// A committed input file of these scenarios (tests/scenarios/inputs).
-std::string ScenarioInput(const std::string& name) {
-    return (std::filesystem::path(STEALTH_TEST_DATA_DIR).parent_path() / "scenarios" / "inputs" /
-            name)
-        .string();
-}
-
-// The 16 hex digits of the run's digest line; "" when it printed none.
-std::string DigestOf(const HostRun& run) {
-    const std::string prefix = "stealth: digest ";
-    const int line = run.FindStarting(prefix);
-    return line < 0 ? "" : run.Line(line).substr(prefix.size());
-}
-
 // The line of `text` that begins with `prefix`; "" when there is none.
 std::string LineStarting(const std::string& text, const std::string& prefix) {
     std::istringstream lines(text);
@@ -83,8 +69,8 @@ TEST(SneakScenario, TheSneakWinsLevelOneWithNobodyNoticingThePlayerAndRepeatsExa
     DataFolder again;
     const HostRun replay(again, args);
     ASSERT_EQ(replay.ExitCode(), 0);
-    ASSERT_FALSE(DigestOf(run).empty());
-    EXPECT_EQ(DigestOf(replay), DigestOf(run)) << "the same input and seed, the same game";
+    ASSERT_FALSE(run.Digest().empty());
+    EXPECT_EQ(replay.Digest(), run.Digest()) << "the same input and seed, the same game";
 }
 
 // Stopped just after the walk behind the guard room's post: the alert has
@@ -126,7 +112,7 @@ TEST(SneakScenario, PassingBehindTheAwakeGuardRoomPostRaisesNoAlert) {
 TEST(SneakScenario, ShootingTheGuardRoomPostAlsoWinsLevelOne) {
     DataFolder data;
     const HostRun run(data, {"--frames", "1950", "--press-start", "--input",
-                             ScenarioInput("level_01_by_force.json")});
+                             scenario::ScenarioInput("level_01_by_force.json")});
     ASSERT_EQ(run.ExitCode(), 0);
     const int dead = run.FindStarting("debug: Guard state: Guard 3 is Dead");
     ASSERT_GE(dead, 0) << "the post is shot dead";
