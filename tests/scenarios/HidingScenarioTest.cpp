@@ -44,30 +44,6 @@ std::vector<StateChange> ChangesOf(const std::vector<StateChange>& changes,
     return of;
 }
 
-// A character's line of the digest's text: where it ended, its health and
-// its flags (dead, stunned, hidden, battle mode; '-' where not).
-struct CharacterEnd {
-    float x = 0;
-    float z = 0;
-    float health = 0;
-    std::string flags;
-};
-
-std::optional<CharacterEnd> CharacterAtEnd(const std::string& digestText, const std::string& name) {
-    static const std::regex pattern(
-        R"(character (.+) pos (-?[0-9.]+) -?[0-9.]+ (-?[0-9.]+) rot \S+ \S+ \S+ \S+ )"
-        R"(health (-?[0-9.]+) armor -?[0-9.]+ flags ([-DSHB]{4}))");
-    std::istringstream lines(digestText);
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch m;
-        if (std::regex_match(line, m, pattern) && m[1].str() == name) {
-            return CharacterEnd{std::stof(m[2].str()), std::stof(m[3].str()), std::stof(m[4].str()),
-                                m[5].str()};
-        }
-    }
-    return std::nullopt;
-}
-
 // An AI agent's line of the digest's text: where it ended, its goal's class
 // and its state.
 struct AgentEnd {

@@ -187,4 +187,19 @@ std::optional<StateChange> FirstChange(const std::vector<StateChange>& changes,
     return std::nullopt;
 }
 
+std::optional<CharacterEnd> CharacterAtEnd(const std::string& digestText, const std::string& name) {
+    static const std::regex pattern(
+        R"(character (.+) pos (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) rot \S+ \S+ \S+ \S+ )"
+        R"(health (-?[0-9.]+) armor -?[0-9.]+ flags ([-DSHB]{4}))");
+    std::istringstream lines(digestText);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, pattern) && m[1].str() == name) {
+            return CharacterEnd{std::stof(m[2].str()), std::stof(m[3].str()), std::stof(m[4].str()),
+                                std::stof(m[5].str()), m[6].str()};
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace scenario

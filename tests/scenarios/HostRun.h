@@ -106,4 +106,19 @@ struct StateChange {
                                                      const std::string& guard,
                                                      const std::string& state, int from = 0);
 
+// A character's line of a run's digest text (--digest-text): where it
+// ended, its health and its flags (dead, stunned, hidden, battle mode; '-'
+// where not: "DS--").
+struct CharacterEnd {
+    float x = 0;
+    float y = 0;
+    float z = 0;
+    float health = 0;
+    std::string flags;
+};
+
+// The line of the character `name` in `digestText`; empty when it has none.
+[[nodiscard]] std::optional<CharacterEnd> CharacterAtEnd(const std::string& digestText,
+                                                         const std::string& name);
+
 }  // namespace scenario

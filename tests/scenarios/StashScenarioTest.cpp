@@ -27,26 +27,6 @@ HostRun RunLevel(const DataFolder& data, const std::string& input, int frames) {
                     ScenarioInput(input), "--digest-text", (data.Path() / kDigestText).string()});
 }
 
-// A character's line of the end state's digest text.
-struct EndState {
-    double x = 0, y = 0, z = 0;
-    std::string flags;  // dead, stunned, hidden, battle mode: "DS--"
-};
-
-std::optional<EndState> CharacterAtEnd(const DataFolder& data, const std::string& name) {
-    static const std::regex pattern(R"(character (.+) pos (\S+) (\S+) (\S+) rot .* flags (\S+))");
-    std::istringstream text(data.Read(kDigestText));
-    std::string line;
-    while (std::getline(text, line)) {
-        std::smatch m;
-        if (std::regex_match(line, m, pattern) && m[1].str() == name) {
-            return EndState{std::stod(m[2].str()), std::stod(m[3].str()), std::stod(m[4].str()),
-                            m[5].str()};
-        }
-    }
-    return std::nullopt;
-}
-
 // The first change of `guard` to `state` after line `from`.
 std::optional<StateChange> ChangeAfter(const std::vector<StateChange>& changes,
                                        const std::string& guard, const std::string& state,
@@ -138,7 +118,7 @@ TEST(StashScenario, AGuardTakenDownUnseenAndStashedIsNeverFound) {
     }
     EXPECT_GT(lastPassed, 55.0);
 
-    const auto body = CharacterAtEnd(data, kTaken);
+    const auto body = CharacterAtEnd(data.Read(kDigestText), kTaken);
     ASSERT_TRUE(body.has_value()) << data.Read(kDigestText);
     EXPECT_EQ(body->flags, "DSH-") << "dead and hidden in the nook";
     EXPECT_NEAR(body->x, 15.5, 0.05);
@@ -165,10 +145,10 @@ TEST(StashScenario, TheSameBodyLeftInAGuardsWayIsFound) {
     EXPECT_GE(run.FindStarting("debug: Security: red alert on", reaction), 0)
         << "the murder raises the level's alert";
 
-    const auto body = CharacterAtEnd(data, kTaken);
+    const auto body = CharacterAtEnd(data.Read(kDigestText), kTaken);
     ASSERT_TRUE(body.has_value()) << data.Read(kDigestText);
     EXPECT_EQ(body->flags, "DS--") << "dead, lying in the open";
-    const auto finder = CharacterAtEnd(data, kPasser);
+    const auto finder = CharacterAtEnd(data.Read(kDigestText), kPasser);
     ASSERT_TRUE(finder.has_value());
     EXPECT_LT(std::hypot(finder->x - body->x, finder->z - body->z), 1.0)
         << "Guard 2 went to the body";
